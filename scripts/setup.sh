@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Bellnote needs to build, run and test.
+# Installs only what is missing; as a non-root user it prints the command instead.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake make pkg-config clang-format
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
+  libsndfile1-dev libpulse-dev libbenchmark-dev
+  fonts-dejavu-core
+  # run without a desktop
+  xvfb xauth trayer
+  # tests: autostart entry, sound, desktop driving
+  desktop-file-utils libglib2.0-bin python3-gi gir1.2-glib-2.0
+  pulseaudio pulseaudio-utils sox
+  xdotool x11-utils imagemagick
+  dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  umockdev
+  valgrind time
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+cmd="apt-get install -y --no-install-recommends ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Bellnote needs these Debian packages. Run as root:"
+  echo "  apt-get update && $cmd"
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+# shellcheck disable=SC2086
+apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,165 @@
+#include "store/BellnoteMod.h"
+
+#include "platform/BellnoteError.h"
+#include "platform/FileAccess.h"
+#include "platform/MachineSerial.h"
+#include "platform/MessageBoxes.h"
+#include "store/EntryLine.h"
+#include "store/LineCodec.h"
+
+namespace {
+
+const QByteArray CrLf("\r\n");
+
+struct Span {
+    qsizetype start = 0; // 1-based
+    qsizetype length = 0;
+};
+
+Span parseSpan(const QByteArray& span) {
+    const qsizetype comma = span.indexOf(',');
+    Span result;
+    bool okStart = false, okLength = false;
+    result.start = span.left(comma).toLongLong(&okStart);
+    result.length = span.mid(comma + 1).toLongLong(&okLength);
+    if (comma < 0 || !okStart || !okLength)
+        throw BellnoteError::typeMismatch();
+    return result;
+}
+
+// 0-based offset of the first whole line equal to `line` (with its CR LF), or -1.
+qsizetype findWholeLine(const QByteArray& text, const QByteArray& line) {
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = text.indexOf(line, from);
+        if (at < 0)
+            return -1;
+        if (at == 0 || (at >= 2 && text[at - 2] == '\r' && text[at - 1] == '\n'))
+            return at;
+        from = at + 1;
+    }
+}
+
+} // namespace
+
+BellnoteMod::BellnoteMod(QString appFolder, MachineSerial& serial, MessageBoxes& boxes,
+                         ProgramEnd& end, QObject* parent)
+    : QObject(parent), appFolder_(std::move(appFolder)), serial_(serial), boxes_(boxes),
+      end_(end) {}
+
+QString BellnoteMod::schedulePath() const {
+    return appFolder_ + QStringLiteral("/Bellnote.rsf");
+}
+
+QByteArray BellnoteMod::key() {
+    return LineCodec::keyFor(serial_.serial());
+}
+
+QByteArray BellnoteMod::EncodeLine(const QByteArray& line) {
+    return LineCodec::encode(line, key());
+}
+
+QByteArray BellnoteMod::DecodeLine(const QByteArray& storedWithCr) {
+    return LineCodec::decode(storedWithCr, key());
+}
+
+void BellnoteMod::LoadSchedule() {
+    // Built aside, so a failed load leaves the last good table in place.
+    QList<QByteArray> lines{QByteArray()};
+    QList<QByteArray> spans{QByteArray()};
+    QList<QByteArray> stored{QByteArray()};
+    const QString path = schedulePath();
+    qint32 count = 0;
+    if (FileAccess::exists(path)) {
+        const QByteArray text = FileAccess::readAll(path);
+        qsizetype start = 0;
+        while (true) {
+            const qsizetype pos = text.indexOf(CrLf, start);
+            if (pos < 0)
+                break;
+            const QByteArray withCr = text.mid(start, pos - start + 1);
+            lines.append(DecodeLine(withCr));
+            spans.append(QByteArray::number(start + 1) + ',' +
+                         QByteArray::number(pos - start + 1));
+            stored.append(text.mid(start, pos - start + 2));
+            start = pos + 2;
+        }
+        count = static_cast<qint32>(lines.size());
+    }
+    EntryLines = std::move(lines);
+    EntrySpans = std::move(spans);
+    storedLines_ = std::move(stored);
+    EntryCount = count;
+    emit scheduleLoaded();
+}
+
+void BellnoteMod::AppendEntry(const QByteArray& line) {
+    const QByteArray stored = EncodeLine(line);
+    // A stored CR LF would split the entry into two corrupt lines on the next load.
+    if (stored.contains(CrLf))
+        throw BellnoteError::invalidArgument();
+    const QString path = schedulePath();
+    QByteArray text = FileAccess::exists(path) ? FileAccess::readAll(path) : QByteArray();
+    // A cut-off tail stays a line of its own instead of merging with the new entry.
+    if (!text.isEmpty() && !text.endsWith(CrLf))
+        text += CrLf;
+    text += stored;
+    text += CrLf;
+    FileAccess::replaceAtomically(path, text);
+    boxes_.show(updatedText(), MsgIcon::Information, MsgButtons::Ok);
+}
+
+bool BellnoteMod::RemoveEntry(qint32 index) {
+    const QString path = schedulePath();
+    if (!FileAccess::exists(path))
+        return false;
+    if (index < 1 || index >= storedLines_.size())
+        return false;
+    QByteArray text = FileAccess::readAll(path);
+    const QByteArray& wanted = storedLines_[index];
+    const Span span = parseSpan(EntrySpans[index]);
+    qsizetype start = span.start - 1; // 0-based
+    // The file may have changed since the load: cut only that entry's own bytes.
+    if (text.mid(start, wanted.size()) != wanted) {
+        start = findWholeLine(text, wanted);
+        if (start < 0)
+            return false;
+    }
+    const qsizetype end = start + wanted.size(); // 0-based, just past the LF
+    if (start == 0 && end == text.size()) {
+        FileAccess::remove(path);
+        return true;
+    }
+    text.remove(start, wanted.size());
+    FileAccess::replaceAtomically(path, text);
+    return true;
+}
+
+void BellnoteMod::FindNextDue() {
+    try {
+        if (EntryCount == 0) {
+            emit nextDueScanned();
+            return;
+        }
+        const qint32 last = EntryCount - 1;
+        for (qint32 k = 1; k <= last; ++k) {
+            const QByteArray& line = EntryLines[k];
+            if (k > 1 && !(EntryLine::dueTime(line) < NextDueTime))
+                continue;
+            // The record changes only once the whole line has been cut.
+            const EntryLine::Fields fields = EntryLine::cut(line);
+            NextDueTime = fields.due;
+            NextDueRecurrence = fields.recurrence;
+            NextDueText = fields.text;
+            NextDueTask = fields.task;
+            NextDueIndex = k;
+        }
+    } catch (const BellnoteError& error) {
+        if (error.number() == BellnoteError::InvalidArgument) {
+            boxes_.show(corruptText(), MsgIcon::Critical, MsgButtons::Ok);
+            end_.endNow();
+        }
+        boxes_.show(error.description(), MsgIcon::None, MsgButtons::Ok);
+    }
+    emit nextDueScanned();
+}

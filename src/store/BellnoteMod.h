@@ -1,0 +1,64 @@
+#pragma once
+
+#include "store/DateTime.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class MachineSerial;
+class MessageBoxes;
+class ProgramEnd;
+
+// The schedule store: the schedule file beside the executable, the schedule
+// table rebuilt from it, and the next-due record.
+class BellnoteMod : public QObject {
+    Q_OBJECT
+public:
+    BellnoteMod(QString appFolder, MachineSerial& serial, MessageBoxes& boxes, ProgramEnd& end,
+                QObject* parent = nullptr);
+
+    QString schedulePath() const;
+
+    // The schedule table: index 0 is always empty; entries are 1..EntryCount-1.
+    QList<QByteArray> EntryLines{QByteArray()};
+    QList<QByteArray> EntrySpans{QByteArray()};
+    qint32 EntryCount = 0; // entries + 1, or 0 when there is no file
+
+    // The next-due record; an empty NextDueText means nothing is pending.
+    DateTime NextDueTime;
+    qint16 NextDueRecurrence = 0;
+    QByteArray NextDueText;
+    QByteArray NextDueTask;
+    qint32 NextDueIndex = 0;
+
+    void LoadSchedule();
+    void AppendEntry(const QByteArray& line);
+    // Cuts entry `index` of the last load out of the file. Returns false, and
+    // changes nothing, when the file no longer holds that entry.
+    bool RemoveEntry(qint32 index);
+    QByteArray EncodeLine(const QByteArray& line);
+    QByteArray DecodeLine(const QByteArray& storedWithCr);
+    void FindNextDue();
+
+    static QString updatedText() { return QStringLiteral("Bellnote updated"); }
+    static QString corruptText() {
+        return QStringLiteral("Corrupt Installation, Uninstall Bellnote and Reinstall the same !");
+    }
+
+signals:
+    // After every successful LoadSchedule.
+    void scheduleLoaded();
+    // After every FindNextDue that ran to its end or stopped at a failure.
+    void nextDueScanned();
+
+private:
+    QByteArray key();
+
+    QString appFolder_;
+    MachineSerial& serial_;
+    MessageBoxes& boxes_;
+    ProgramEnd& end_;
+    QList<QByteArray> storedLines_{QByteArray()}; // as in the file, with CR LF
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "store/DateTime.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The plain schedule line: due date-time, SOH, recurrence, SOH, task text,
+// SOH, task kind. These are the cuts that every reader makes.
+namespace EntryLine {
+
+constexpr char Soh = '\x01';
+
+// Field 1 cut and read; failure 5 without any SOH, 13 when it is no date-time.
+DateTime dueTime(const QByteArray& line);
+
+struct Fields {
+    DateTime due;
+    qint16 recurrence = 0;
+    QByteArray text;
+    QByteArray task;
+};
+
+// All four fields, cut in the readers' order; failure 5 for a line without
+// the layout, 13 for a field that does not convert.
+Fields cut(const QByteArray& line);
+
+// Joins the four fields into a plain line.
+QByteArray join(const QByteArray& field1, qint16 recurrence, const QByteArray& text,
+                const QByteArray& task);
+QByteArray compose(const DateTime& due, qint16 recurrence, const QByteArray& text,
+                   const QByteArray& task);
+
+// Text from the file as the user sees it: UTF-8, or Latin-1 where it is not valid UTF-8.
+QString toDisplay(const QByteArray& bytes);
+
+} // namespace EntryLine

@@ -1,0 +1,127 @@
+#include "platform/BellnoteError.h"
+#include "store/DateTime.h"
+
+#include <QTest>
+
+class TestDateTime : public QObject {
+    Q_OBJECT
+private slots:
+    void zeroIsDecember1899() {
+        QCOMPARE(DateTime::zero().date(), QDate(1899, 12, 30));
+        QCOMPARE(DateTime::zero().toAlertText(), QStringLiteral("30 Dec 1899 12:00:00 AM"));
+    }
+
+    void masks_data() {
+        QTest::addColumn<QDateTime>("value");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("alert");
+        QTest::addColumn<QString>("clock");
+        QTest::newRow("afternoon") << QDateTime(QDate(2026, 12, 6), QTime(14, 5, 9))
+                                   << "12/6/26 14:05:09" << "06 Dec 2026 02:05:09 PM"
+                                   << "06-Dec-26 14:05:09";
+        QTest::newRow("midnight") << QDateTime(QDate(2006, 3, 7), QTime(0, 0, 0))
+                                  << "3/7/06 00:00:00" << "07 Mar 2006 12:00:00 AM"
+                                  << "07-Mar-06 00:00:00";
+        QTest::newRow("noon") << QDateTime(QDate(2030, 1, 1), QTime(12, 59, 59))
+                              << "1/1/30 12:59:59" << "01 Jan 2030 12:59:59 PM"
+                              << "01-Jan-30 12:59:59";
+    }
+    void masks() {
+        QFETCH(QDateTime, value);
+        const DateTime dt = DateTime::fromQDateTime(value);
+        QTEST(dt.toFileDateTime(), "file");
+        QTEST(dt.toAlertText(), "alert");
+        QTEST(dt.toEditorClock(), "clock");
+        QCOMPARE(dt.toFileDate(), dt.toFileDateTime().section(' ', 0, 0));
+    }
+
+    void fromQDateTimeDropsMilliseconds() {
+        const DateTime dt = DateTime::fromQDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 999)));
+        QCOMPARE(dt.time(), QTime(3, 4, 5));
+    }
+
+    void parse_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QDateTime>("expected");
+        QTest::newRow("plain") << QByteArray("3/7/26 09:05:00") << QDateTime(QDate(2026, 3, 7), QTime(9, 5, 0));
+        QTest::newRow("2030 is not 1930") << QByteArray("1/1/30 00:00:00") << QDateTime(QDate(2030, 1, 1), QTime(0, 0));
+        QTest::newRow("99 is 2099") << QByteArray("12/31/99 23:59:59") << QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59));
+        QTest::newRow("two-digit month and day") << QByteArray("12/06/26 14:05:09") << QDateTime(QDate(2026, 12, 6), QTime(14, 5, 9));
+        QTest::newRow("date only") << QByteArray("2/29/28") << QDateTime(QDate(2028, 2, 29), QTime(0, 0));
+        QTest::newRow("four-digit year") << QByteArray("2/3/2027 1:02:03") << QDateTime(QDate(2027, 2, 3), QTime(1, 2, 3));
+    }
+    void parse() {
+        QFETCH(QByteArray, text);
+        QFETCH(QDateTime, expected);
+        QCOMPARE(DateTime::parseFileField(text), DateTime::fromQDateTime(expected));
+    }
+
+    void parseRejects_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty") << QByteArray("");
+        QTest::newRow("words") << QByteArray("garbage");
+        QTest::newRow("no such day") << QByteArray("2/30/26 10:00:00");
+        QTest::newRow("hour 24") << QByteArray("2/3/26 24:00:00");
+        QTest::newRow("trailing text") << QByteArray("2/3/26 10:00:00x");
+        QTest::newRow("three-digit year") << QByteArray("2/3/202 10:00:00");
+    }
+    void parseRejects() {
+        QFETCH(QByteArray, text);
+        try {
+            DateTime::parseFileField(text);
+            QFAIL("accepted");
+        } catch (const BellnoteError& e) {
+            QCOMPARE(e.number(), 13);
+            QCOMPARE(e.description(), QStringLiteral("Type mismatch"));
+        }
+    }
+
+    void arithmetic_data() {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QDateTime>("expected");
+        const QTime ten(10, 0, 0);
+        QTest::newRow("day") << QDateTime(QDate(2026, 12, 6), ten) << "d1" << QDateTime(QDate(2026, 12, 7), ten);
+        QTest::newRow("week over year end") << QDateTime(QDate(2026, 12, 28), ten) << "d7" << QDateTime(QDate(2027, 1, 4), ten);
+        QTest::newRow("fortnight is 15 days") << QDateTime(QDate(2026, 3, 1), ten) << "d15" << QDateTime(QDate(2026, 3, 16), ten);
+        QTest::newRow("31 Jan + month") << QDateTime(QDate(2027, 1, 31), ten) << "m1" << QDateTime(QDate(2027, 2, 28), ten);
+        QTest::newRow("31 Jan + month, leap") << QDateTime(QDate(2028, 1, 31), ten) << "m1" << QDateTime(QDate(2028, 2, 29), ten);
+        QTest::newRow("shortened day stays") << QDateTime(QDate(2027, 2, 28), ten) << "m1" << QDateTime(QDate(2027, 3, 28), ten);
+        QTest::newRow("29 Feb + year") << QDateTime(QDate(2028, 2, 29), ten) << "y1" << QDateTime(QDate(2029, 2, 28), ten);
+        QTest::newRow("minutes over midnight") << QDateTime(QDate(2026, 12, 31), QTime(23, 55, 0)) << "n10" << QDateTime(QDate(2027, 1, 1), QTime(0, 5, 0));
+        QTest::newRow("many minutes") << QDateTime(QDate(2026, 1, 1), ten) << "n1440000" << QDateTime(QDate(2028, 9, 27), ten);
+    }
+    void arithmetic() {
+        QFETCH(QDateTime, start);
+        QFETCH(QString, step);
+        QFETCH(QDateTime, expected);
+        const DateTime dt = DateTime::fromQDateTime(start);
+        const int n = step.mid(1).toInt();
+        DateTime result;
+        switch (step[0].toLatin1()) {
+        case 'd': result = dt.addDays(n); break;
+        case 'm': result = dt.addMonths(n); break;
+        case 'y': result = dt.addYears(n); break;
+        default: result = dt.addMinutes(n); break;
+        }
+        QCOMPARE(result, DateTime::fromQDateTime(expected));
+    }
+
+    void fileRange() {
+        QVERIFY(DateTime::fileRangeFirst().inFileRange());
+        QVERIFY(DateTime::fileRangeLast().inFileRange());
+        QVERIFY(!DateTime::fileRangeLast().addMinutes(1).inFileRange());
+        QVERIFY(!DateTime::zero().inFileRange());
+    }
+
+    void comparesFieldWise() {
+        const DateTime a = DateTime::parseFileField("12/6/26 10:00:00");
+        const DateTime b = DateTime::parseFileField("12/6/26 10:00:01");
+        QVERIFY(a < b);
+        QVERIFY(b.addMinutes(0) == b);
+        QVERIFY(DateTime::parseFileField("12/5/26 23:59:59") < a);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDateTime)
+#include "tst_datetime.moc"

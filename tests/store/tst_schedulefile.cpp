@@ -1,0 +1,247 @@
+#include "platform/BellnoteError.h"
+#include "store/BellnoteMod.h"
+#include "store/LineCodec.h"
+#include "support/Fakes.h"
+#include "support/TempFolder.h"
+
+#include <QTest>
+
+namespace {
+
+const QByteArray Soh("\x01");
+
+QByteArray entry(const QByteArray& due, const QByteArray& text, char rec = '0', char task = '0') {
+    return due + Soh + rec + Soh + text + Soh + task;
+}
+
+// Serial 10 gives the key "0": stored lines equal plain lines, so fixtures stay readable.
+constexpr qint32 IdentitySerial = 10;
+
+struct Store {
+    explicit Store(qint32 serialValue = IdentitySerial)
+        : serial(serialValue), mod(folder.path(), serial, boxes, end) {}
+    TempFolder folder;
+    FixedSerial serial;
+    FakeMessageBoxes boxes;
+    FakeProgramEnd end;
+    BellnoteMod mod;
+    QByteArray file() const { return folder.read("Bellnote.rsf"); }
+    bool hasFile() const { return folder.exists("Bellnote.rsf"); }
+};
+
+int failureOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const BellnoteError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestScheduleFile : public QObject {
+    Q_OBJECT
+private slots:
+    void noFile() {
+        Store s;
+        s.mod.LoadSchedule();
+        QCOMPARE(s.mod.EntryCount, 0);
+        QCOMPARE(s.mod.EntryLines, QList<QByteArray>{QByteArray()});
+        QCOMPARE(s.mod.EntrySpans, QList<QByteArray>{QByteArray()});
+        QVERIFY(!s.mod.RemoveEntry(1));
+        QVERIFY(!s.hasFile());
+    }
+
+    void emptyFileHasNoEntries() {
+        Store s;
+        s.folder.write("Bellnote.rsf", "");
+        s.mod.LoadSchedule();
+        QCOMPARE(s.mod.EntryCount, 1);
+        QCOMPARE(s.mod.EntryLines.size(), 1);
+    }
+
+    void firstAppendCreatesFileAtByteOne() {
+        Store s(1234567890);
+        const QByteArray line = entry("3/7/26 09:05:00", "Call the office");
+        QCOMPARE(line.size(), 35);
+        s.mod.AppendEntry(line);
+        QCOMPARE(s.file(), LineCodec::encode(line, "234567890") + "\r\n");
+        QCOMPARE(s.boxes.shown.size(), 1);
+        QCOMPARE(s.boxes.shown[0].text, QStringLiteral("Bellnote updated"));
+        QCOMPARE(s.boxes.shown[0].icon, MsgIcon::Information);
+        QCOMPARE(s.boxes.shown[0].title, QStringLiteral("Bellnote"));
+        // Appending does not reload.
+        QCOMPARE(s.mod.EntryCount, 0);
+
+        s.mod.LoadSchedule();
+        QCOMPARE(s.file().size(), 37);
+        QCOMPARE(s.mod.EntryCount, 2);
+        QCOMPARE(s.mod.EntrySpans[1], QByteArray("1,36"));
+        QCOMPARE(s.mod.EntryLines[1], line);
+    }
+
+    void spansFollowTheFile() {
+        Store s;
+        s.folder.write("Bellnote.rsf", "abc\r\n\r\nxy\r\ntail");
+        s.mod.LoadSchedule();
+        QCOMPARE(s.mod.EntryCount, 4);
+        QCOMPARE(s.mod.EntryLines, (QList<QByteArray>{"", "abc", "", "xy"}));
+        QCOMPARE(s.mod.EntrySpans, (QList<QByteArray>{"", "1,4", "6,1", "8,3"}));
+    }
+
+    void tailAfterLastLineStaysAndIsKeptApart() {
+        Store s;
+        const QByteArray a = entry("1/1/27 10:00:00", "a");
+        s.folder.write("Bellnote.rsf", a + "\r\nfragm");
+        s.mod.LoadSchedule();
+        QCOMPARE(s.mod.EntryCount, 2);
+        const QByteArray b = entry("1/2/27 10:00:00", "b");
+        s.mod.AppendEntry(b);
+        QCOMPARE(s.file(), a + "\r\nfragm\r\n" + b + "\r\n");
+        s.mod.LoadSchedule();
+        QCOMPARE(s.mod.EntryLines.last(), b);
+    }
+
+    void textWithCommasAndSohReadsBackWhole() {
+        Store s(-55555);
+        const QByteArray text = "one, two" + Soh + "three";
+        s.mod.AppendEntry(entry("1/1/27 10:00:00", text));
+        s.mod.LoadSchedule();
+        s.mod.FindNextDue();
+        QCOMPARE(s.mod.NextDueText, text);
+    }
+
+    void removal_data() {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QByteArray>("remaining");
+        QTest::newRow("first") << 1 << QByteArray("bb\r\nccc\r\n");
+        QTest::newRow("middle") << 2 << QByteArray("a\r\nccc\r\n");
+        QTest::newRow("last") << 3 << QByteArray("a\r\nbb\r\n");
+    }
+    void removal() {
+        QFETCH(int, index);
+        Store s;
+        s.folder.write("Bellnote.rsf", "a\r\nbb\r\nccc\r\n");
+        s.mod.LoadSchedule();
+        QVERIFY(s.mod.RemoveEntry(index));
+        QTEST(s.file(), "remaining");
+        QVERIFY(s.boxes.shown.isEmpty());
+    }
+
+    void removingTheOnlyEntryDeletesTheFile() {
+        Store s;
+        s.folder.write("Bellnote.rsf", "only\r\n");
+        s.mod.LoadSchedule();
+        QVERIFY(s.mod.RemoveEntry(1));
+        QVERIFY(!s.hasFile());
+        s.mod.LoadSchedule();
+        QCOMPARE(s.mod.EntryCount, 0);
+    }
+
+    void removalKeepsTailAfterLastLine() {
+        Store s;
+        s.folder.write("Bellnote.rsf", "a\r\ntail");
+        s.mod.LoadSchedule();
+        QVERIFY(s.mod.RemoveEntry(1));
+        QCOMPARE(s.file(), QByteArray("tail"));
+    }
+
+    void removalFindsTheEntryWhenTheFileChanged() {
+        Store s;
+        s.folder.write("Bellnote.rsf", "a\r\nbb\r\nccc\r\n");
+        s.mod.LoadSchedule();
+        // Another change removed "a" since the load: the span of "ccc" now points elsewhere.
+        s.folder.write("Bellnote.rsf", "bb\r\nccc\r\n");
+        QVERIFY(s.mod.RemoveEntry(3));
+        QCOMPARE(s.file(), QByteArray("bb\r\n"));
+    }
+
+    void removalOfAnEntryThatIsGoneRemovesNothing() {
+        Store s;
+        s.folder.write("Bellnote.rsf", "a\r\nbb\r\nccc\r\n");
+        s.mod.LoadSchedule();
+        s.folder.write("Bellnote.rsf", "a\r\nxbb\r\nccc\r\n");
+        QVERIFY(!s.mod.RemoveEntry(2));
+        QCOMPARE(s.file(), QByteArray("a\r\nxbb\r\nccc\r\n"));
+        QVERIFY(!s.mod.RemoveEntry(0));
+        QVERIFY(!s.mod.RemoveEntry(9));
+    }
+
+    void removalMatchesOnlyWholeLines() {
+        Store s;
+        s.folder.write("Bellnote.rsf", "bb\r\nc\r\n");
+        s.mod.LoadSchedule();
+        // "c" moved: the only place it still stands as a whole line is at the end.
+        s.folder.write("Bellnote.rsf", "xc\r\nbb\r\nc\r\n");
+        QVERIFY(s.mod.RemoveEntry(2));
+        QCOMPARE(s.file(), QByteArray("xc\r\nbb\r\n"));
+    }
+
+    void appendRefusesLineThatWouldSplit() {
+        Store s;
+        s.folder.write("Bellnote.rsf", "a\r\n");
+        // With the key "0" a CR LF in the text is stored as it is.
+        QCOMPARE(failureOf([&] { s.mod.AppendEntry(entry("1/1/27 10:00:00", "x\r\ny")); }), 5);
+        QCOMPARE(s.file(), QByteArray("a\r\n"));
+        QVERIFY(s.boxes.shown.isEmpty());
+    }
+
+    void appendRefusesCodesPast255() {
+        Store s(1999); // key "999"
+        s.folder.write("Bellnote.rsf", "a\r\n");
+        QCOMPARE(failureOf([&] { s.mod.AppendEntry(entry("1/1/27 10:00:00", "\xf7")); }), 5);
+        QCOMPARE(s.file(), QByteArray("a\r\n"));
+        QVERIFY(s.boxes.shown.isEmpty());
+    }
+
+    void keyWithoutDigitsFails() {
+        Store s(5);
+        QCOMPARE(failureOf([&] { s.mod.AppendEntry("x"); }), 13);
+        QVERIFY(!s.hasFile());
+    }
+
+    void failedWriteIsNoSuccess() {
+        FixedSerial serial(IdentitySerial);
+        FakeMessageBoxes boxes;
+        FakeProgramEnd end;
+        BellnoteMod mod(QStringLiteral("/nonexistent/folder"), serial, boxes, end);
+        QVERIFY(failureOf([&] { mod.AppendEntry(entry("1/1/27 10:00:00", "x")); }) != 0);
+        QVERIFY(boxes.shown.isEmpty());
+    }
+
+    void failedLoadKeepsLastGoodTable() {
+        Store s(1999); // key "999"
+        s.mod.AppendEntry(entry("1/1/27 10:00:00", "good"));
+        s.mod.LoadSchedule();
+        QCOMPARE(s.mod.EntryCount, 2);
+        // A line from another machine: its bytes decode below zero.
+        s.folder.write("Bellnote.rsf", s.file() + "\x01\x01\r\n");
+        QCOMPARE(failureOf([&] { s.mod.LoadSchedule(); }), 5);
+        QCOMPARE(s.mod.EntryCount, 2);
+        QCOMPARE(s.mod.EntryLines.size(), 2);
+        QCOMPARE(s.mod.EntrySpans.size(), 2);
+    }
+
+    void keyIsAskedAtEveryTransform() {
+        Store s(1999);
+        s.mod.AppendEntry(entry("1/1/27 10:00:00", "a"));
+        s.mod.AppendEntry(entry("1/1/27 10:00:00", "b"));
+        s.serial.calls = 0;
+        s.mod.LoadSchedule();
+        QCOMPARE(s.serial.calls, 2);
+    }
+
+    void appendAfterRemoveMovesEntryToTheEnd() {
+        Store s;
+        s.folder.write("Bellnote.rsf", "1\r\n2\r\n3\r\n");
+        s.mod.LoadSchedule();
+        QVERIFY(s.mod.RemoveEntry(1));
+        s.mod.AppendEntry("1b");
+        s.mod.LoadSchedule();
+        QCOMPARE(s.mod.EntryLines, (QList<QByteArray>{"", "2", "3", "1b"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScheduleFile)
+#include "tst_schedulefile.moc"
