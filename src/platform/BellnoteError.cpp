@@ -21,3 +21,7 @@ BellnoteError BellnoteError::fileNotFound() {
 BellnoteError BellnoteError::fromErrno(int err) {
     return {err, QString::fromLocal8Bit(std::strerror(err))};
 }
+
+QString BellnoteError::numberedText() const {
+    return QStringLiteral("Error %1: %2").arg(number_).arg(description_);
+}

@@ -11,6 +11,8 @@ public:
 
     int number() const { return number_; }
     const QString& description() const { return description_; }
+    // "Error 53: File not found", for boxes that report a failure.
+    QString numberedText() const;
 
     static BellnoteError invalidArgument(); // 5
     static BellnoteError typeMismatch();    // 13

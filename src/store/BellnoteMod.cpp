@@ -93,18 +93,54 @@ void BellnoteMod::LoadSchedule() {
     emit scheduleLoaded();
 }
 
-void BellnoteMod::AppendEntry(const QByteArray& line) {
-    const QByteArray stored = EncodeLine(line);
+QByteArray BellnoteMod::storedForm(const QByteArray& line) {
+    QByteArray stored = EncodeLine(line);
     // A stored CR LF would split the entry into two corrupt lines on the next load.
     if (stored.contains(CrLf))
         throw BellnoteError::invalidArgument();
-    const QString path = schedulePath();
-    QByteArray text = FileAccess::exists(path) ? FileAccess::readAll(path) : QByteArray();
+    return stored;
+}
+
+void BellnoteMod::CheckEntry(const QByteArray& line) {
+    storedForm(line);
+}
+
+void BellnoteMod::appendStored(QByteArray& text, const QByteArray& stored) {
     // A cut-off tail stays a line of its own instead of merging with the new entry.
     if (!text.isEmpty() && !text.endsWith(CrLf))
         text += CrLf;
     text += stored;
     text += CrLf;
+}
+
+bool BellnoteMod::cutEntry(QByteArray& text, qint32 index) const {
+    if (index < 1 || index >= storedLines_.size())
+        return false;
+    const QByteArray& wanted = storedLines_[index];
+    qsizetype start = parseSpan(EntrySpans[index]).start - 1; // 0-based
+    // The file may have changed since the load: cut only that entry's own bytes.
+    if (text.mid(start, wanted.size()) != wanted) {
+        start = findWholeLine(text, wanted);
+        if (start < 0)
+            return false;
+    }
+    text.remove(start, wanted.size());
+    return true;
+}
+
+void BellnoteMod::writeSchedule(const QByteArray& text) {
+    // No entries left: the schedule has no file.
+    if (text.isEmpty())
+        FileAccess::remove(schedulePath());
+    else
+        FileAccess::replaceAtomically(schedulePath(), text);
+}
+
+void BellnoteMod::AppendEntry(const QByteArray& line) {
+    const QByteArray stored = storedForm(line);
+    const QString path = schedulePath();
+    QByteArray text = FileAccess::exists(path) ? FileAccess::readAll(path) : QByteArray();
+    appendStored(text, stored);
     FileAccess::replaceAtomically(path, text);
     boxes_.show(updatedText(), MsgIcon::Information, MsgButtons::Ok);
 }
@@ -113,25 +149,24 @@ bool BellnoteMod::RemoveEntry(qint32 index) {
     const QString path = schedulePath();
     if (!FileAccess::exists(path))
         return false;
-    if (index < 1 || index >= storedLines_.size())
+    QByteArray text = FileAccess::readAll(path);
+    if (!cutEntry(text, index))
+        return false;
+    writeSchedule(text);
+    return true;
+}
+
+bool BellnoteMod::MoveEntry(qint32 index, const QByteArray& line) {
+    const QByteArray stored = storedForm(line);
+    const QString path = schedulePath();
+    if (!FileAccess::exists(path))
         return false;
     QByteArray text = FileAccess::readAll(path);
-    const QByteArray& wanted = storedLines_[index];
-    const Span span = parseSpan(EntrySpans[index]);
-    qsizetype start = span.start - 1; // 0-based
-    // The file may have changed since the load: cut only that entry's own bytes.
-    if (text.mid(start, wanted.size()) != wanted) {
-        start = findWholeLine(text, wanted);
-        if (start < 0)
-            return false;
-    }
-    const qsizetype end = start + wanted.size(); // 0-based, just past the LF
-    if (start == 0 && end == text.size()) {
-        FileAccess::remove(path);
-        return true;
-    }
-    text.remove(start, wanted.size());
+    if (!cutEntry(text, index))
+        return false;
+    appendStored(text, stored);
     FileAccess::replaceAtomically(path, text);
+    boxes_.show(updatedText(), MsgIcon::Information, MsgButtons::Ok);
     return true;
 }
 

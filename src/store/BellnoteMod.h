@@ -38,6 +38,12 @@ public:
     // Cuts entry `index` of the last load out of the file. Returns false, and
     // changes nothing, when the file no longer holds that entry.
     bool RemoveEntry(qint32 index);
+    // Throws what AppendEntry would throw for this line, touching nothing.
+    void CheckEntry(const QByteArray& line);
+    // RemoveEntry and AppendEntry in one atomic rewrite, so the entry is never
+    // lost between the two. Returns false, and writes nothing, when the file
+    // no longer holds entry `index`; otherwise shows "Bellnote updated".
+    bool MoveEntry(qint32 index, const QByteArray& line);
     QByteArray EncodeLine(const QByteArray& line);
     QByteArray DecodeLine(const QByteArray& storedWithCr);
     void FindNextDue();
@@ -55,6 +61,11 @@ signals:
 
 private:
     QByteArray key();
+    QByteArray storedForm(const QByteArray& line);
+    // Cuts entry `index` out of the file text; false when the text lacks it.
+    bool cutEntry(QByteArray& text, qint32 index) const;
+    static void appendStored(QByteArray& text, const QByteArray& stored);
+    void writeSchedule(const QByteArray& text);
 
     QString appFolder_;
     MachineSerial& serial_;

@@ -232,6 +232,34 @@ private slots:
         QCOMPARE(s.serial.calls, 2);
     }
 
+    void moveIsRemoveAndAppendInOneWrite() {
+        Store s;
+        s.folder.write("Bellnote.rsf", "1\r\n2\r\n3\r\n");
+        s.mod.LoadSchedule();
+        QVERIFY(s.mod.MoveEntry(1, "1b"));
+        QCOMPARE(s.file(), QByteArray("2\r\n3\r\n1b\r\n"));
+        QCOMPARE(s.boxes.texts(), QStringList{"Bellnote updated"});
+    }
+
+    void moveOfAnEntryThatIsGoneWritesNothing() {
+        Store s;
+        s.folder.write("Bellnote.rsf", "1\r\n2\r\n");
+        s.mod.LoadSchedule();
+        s.folder.write("Bellnote.rsf", "2\r\n");
+        QVERIFY(!s.mod.MoveEntry(1, "1b"));
+        QCOMPARE(s.file(), QByteArray("2\r\n"));
+        QVERIFY(s.boxes.shown.isEmpty());
+    }
+
+    void moveRefusingTheNewLineKeepsTheOld() {
+        Store s;
+        s.folder.write("Bellnote.rsf", "1\r\n");
+        s.mod.LoadSchedule();
+        QCOMPARE(failureOf([&] { s.mod.MoveEntry(1, "a\r\nb"); }), 5);
+        QCOMPARE(failureOf([&] { s.mod.CheckEntry("a\r\nb"); }), 5);
+        QCOMPARE(s.file(), QByteArray("1\r\n"));
+    }
+
     void appendAfterRemoveMovesEntryToTheEnd() {
         Store s;
         s.folder.write("Bellnote.rsf", "1\r\n2\r\n3\r\n");

@@ -1,0 +1,48 @@
+#include "platform/Autostart.h"
+#include "platform/Clock.h"
+#include "platform/MachineSerial.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "platform/SysfsBattery.h"
+#include "platform/sound/PulseSound.h"
+#include "platform/ui/DesktopLauncher.h"
+#include "platform/ui/ImmediateProgramEnd.h"
+#include "platform/ui/QtFileDialogs.h"
+#include "platform/ui/WidgetMessageBoxes.h"
+#include "shell/BellnoteApplication.h"
+#include "shell/Bellnotefrm.h"
+#include "store/BellnoteMod.h"
+
+int main(int argc, char** argv) {
+    BellnoteApplication app(argc, argv);
+    BellnoteApplication::setApplicationName(QStringLiteral("Bellnote"));
+    BellnoteApplication::setApplicationVersion(QStringLiteral(BELLNOTE_VERSION));
+    // The program lives in the notification area; hiding its windows does not end it.
+    BellnoteApplication::setQuitOnLastWindowClosed(false);
+
+    SystemClock clock;
+    WidgetMessageBoxes boxes;
+    QtFileDialogs dialogs;
+    ImmediateProgramEnd end;
+    SystemMachineSerial serial;
+    SysfsBattery battery;
+    PulseSound sound;
+    DesktopLauncher launcher;
+    Services services{BellnoteApplication::applicationDirPath(),
+                      Registry::defaultFile(),
+                      Autostart::defaultDir(),
+                      clock,
+                      boxes,
+                      dialogs,
+                      end,
+                      serial,
+                      battery,
+                      sound,
+                      launcher};
+    app.setFailureServices(&boxes, &end);
+
+    BellnoteMod store(services.appFolder, serial, boxes, end);
+    Bellnotefrm form(services, store);
+    form.Form_Load();
+    return BellnoteApplication::exec();
+}

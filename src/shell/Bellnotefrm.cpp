@@ -1,0 +1,285 @@
+#include "shell/Bellnotefrm.h"
+
+#include "about/Aboutfrm.h"
+#include "editor/NewBellnotefrm.h"
+#include "platform/BellnoteError.h"
+#include "platform/ConfigKeys.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "settings/Settingsfrm.h"
+#include "shell/BellIcon.h"
+#include "shell/StartupSettings.h"
+#include "shell/Topmost.h"
+#include "status/MenuScrnfrm.h"
+#include "store/BellnoteMod.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+QRect twips(int left, int top, int width, int height) {
+    return {left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
+            height / TwipsPerPixel};
+}
+
+// Creates the window when it is not there; otherwise only brings it forward.
+template <class Window, class Make>
+Window* showSingle(QPointer<Window>& slot, Make make) {
+    if (!slot)
+        slot = make();
+    slot->show();
+    slot->raise();
+    slot->activateWindow();
+    return slot;
+}
+
+} // namespace
+
+QString Bellnotefrm::firstRunText() {
+    return QStringLiteral("This Software is being run for the first time on this machine hence, "
+                          "Kindly configure the settings of Bellnote");
+}
+
+QString Bellnotefrm::closeText() {
+    return QStringLiteral("If you close Bellnote Now, It will not be able to alert you for this "
+                          "current session !") +
+           QStringLiteral("\r\n") + QStringLiteral("Press Ok button to continue with Bellnote ") +
+           QStringLiteral("\r\n") + QStringLiteral("Press Cancel to Close Bellnote");
+}
+
+Bellnotefrm::Bellnotefrm(Services& services, BellnoteMod& store, QWidget* parent)
+    : QWidget(parent), services_(services), store_(store), alerts_(services, store, *this) {
+    setObjectName(QStringLiteral("Bellnotefrm"));
+    setWindowTitle(QStringLiteral("Bellnote"));
+    setWindowIcon(bellIcon());
+    // No title-bar button closes the alert: it goes only through Ok or Delay.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    buildControls();
+    buildMenu();
+    connect(&timer_, &SecondTimer::timeout, this, [this] { alerts_.BellnoteTimer_Timer(); });
+    timer_.start();
+}
+
+Bellnotefrm::~Bellnotefrm() {
+    for (QWidget* w : std::initializer_list<QWidget*>{aboutWindow, editorWindow, statusWindow,
+                                                      settingsWindow})
+        delete w;
+}
+
+void Bellnotefrm::buildControls() {
+    setFixedSize(twips(0, 0, 4680, 1725).size());
+    QFont controlFont = font();
+    controlFont.setBold(true);
+
+    text1_ = new QPlainTextEdit(this);
+    text1_->setObjectName(QStringLiteral("Text1"));
+    text1_->setAccessibleName(QStringLiteral("Alert"));
+    text1_->setReadOnly(true);
+    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text1_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: rgb(0,255,0); background: black; }"));
+    text1_->setGeometry(twips(120, 120, 4455, 975));
+
+    okCmd_ = new QPushButton(QStringLiteral("&Ok"), this);
+    okCmd_->setObjectName(QStringLiteral("OkCmd"));
+    okCmd_->setGeometry(twips(3120, 1200, 1095, 495));
+    connect(okCmd_, &QPushButton::clicked, this, [this] { alerts_.OkCmd_Click(); });
+
+    delaytxt_ = new QLineEdit(QStringLiteral("10"), this);
+    delaytxt_->setObjectName(QStringLiteral("delaytxt"));
+    delaytxt_->setAccessibleName(QStringLiteral("Delay minutes"));
+    delaytxt_->setGeometry(twips(1560, 1253, 495, 375));
+    delaytxt_->installEventFilter(this);
+
+    delaycmd_ = new QPushButton(QStringLiteral("&Delay by"), this);
+    delaycmd_->setObjectName(QStringLiteral("delaycmd"));
+    delaycmd_->setGeometry(twips(360, 1200, 1095, 495));
+    connect(delaycmd_, &QPushButton::clicked, this,
+            [this] { alerts_.delaycmd_Click(delaytxt_->text()); });
+
+    label1_ = new QLabel(QStringLiteral("mins"), this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    label1_->setGeometry(twips(2160, 1320, 465, 210));
+
+    for (QWidget* w : std::initializer_list<QWidget*>{text1_, okCmd_, delaytxt_, delaycmd_, label1_})
+        w->setFont(controlFont);
+    setTabOrder(text1_, okCmd_);
+    setTabOrder(okCmd_, delaytxt_);
+    setTabOrder(delaytxt_, delaycmd_);
+}
+
+void Bellnotefrm::buildMenu() {
+    rtMenu_ = new QMenu(QStringLiteral("RTMenu"), this);
+    rtMenu_->setObjectName(QStringLiteral("RTMenu"));
+    const struct {
+        const char* name;
+        QString caption;
+        void (Bellnotefrm::*click)();
+    } items[] = {
+        {"AboutBellnote_RTMenu", QStringLiteral("A&bout Bellnote"), &Bellnotefrm::AboutBellnote_RTMenu_Click},
+        {"AddNew_RTMenu", QStringLiteral("&Add New Bellnote"), &Bellnotefrm::AddNew_RTMenu_Click},
+        {"DisplayStatus_RTMenu", QStringLiteral("&Display Status"), &Bellnotefrm::DisplayStatus_RTMenu_Click},
+        {"Settings_RTMenu", QStringLiteral("&Settings"), &Bellnotefrm::Settings_RTMenu_Click},
+        {"CloseBellnote_RTMenu", QStringLiteral("&Close Bellnote"), &Bellnotefrm::CloseBellnote_RTMenu_Click},
+    };
+    for (const auto& item : items) {
+        QAction* action = rtMenu_->addAction(item.caption);
+        action->setObjectName(QString::fromLatin1(item.name));
+        const auto click = item.click;
+        connect(action, &QAction::triggered, this, [this, click] { (this->*click)(); });
+    }
+}
+
+void Bellnotefrm::runStartupStep(const std::function<void()>& step) {
+    // A failed step is reported, and start-up goes on, so every start ends
+    // with the icon in the notification area.
+    try {
+        step();
+    } catch (const BellnoteError& error) {
+        services_.boxes.show(error.numberedText(), MsgIcon::Critical, MsgButtons::Ok);
+    }
+}
+
+void Bellnotefrm::Form_Load() {
+    runStartupStep([this] {
+        const BatterySettings battery = readBatterySettings(services_.registryFile);
+        alerts_.bat_status_query = battery.enabled;
+        alerts_.bat_alrm_setval = battery.threshold;
+    });
+    runStartupStep([this] { Registry_Reader(); });
+    runStartupStep([this] { store_.LoadSchedule(); });
+    runStartupStep([this] { store_.FindNextDue(); });
+    runStartupStep([this] { systray_.HookTrayWindow(this, [this] { SysTrayMouseEventHandler(); }); });
+    runStartupStep([this] { systray_.AddTrayIcon(this, windowIcon(), tipText()); });
+    hide();
+}
+
+void Bellnotefrm::Registry_Reader() {
+    try {
+        Registry(services_.registryFile).RegRead(ConfigKeys::Startup);
+        return;
+    } catch (const BellnoteError&) {
+    }
+    services_.boxes.show(firstRunText(), MsgIcon::Information, MsgButtons::Ok);
+    auto* dialog = new Settingsfrm(services_);
+    settingsWindow = dialog;
+    dialog->exec();
+}
+
+void Bellnotefrm::SysTrayMouseEventHandler() {
+    rtMenu_->exec(QCursor::pos());
+}
+
+void Bellnotefrm::AboutBellnote_RTMenu_Click() {
+    showSingle(aboutWindow, [] { return new Aboutfrm(); });
+}
+
+void Bellnotefrm::AddNew_RTMenu_Click() {
+    showSingle(editorWindow, [this] { return new NewBellnotefrm(services_, store_); });
+}
+
+void Bellnotefrm::DisplayStatus_RTMenu_Click() {
+    showSingle(statusWindow, [this] { return new MenuScrnfrm(services_, store_); });
+}
+
+void Bellnotefrm::Settings_RTMenu_Click() {
+    showSingle(settingsWindow, [this] { return new Settingsfrm(services_); });
+}
+
+void Bellnotefrm::CloseBellnote_RTMenu_Click() {
+    try {
+        const MsgAnswer answer =
+            services_.boxes.show(closeText(), MsgIcon::Warning, MsgButtons::OkCancel);
+        if (answer == MsgAnswer::Ok)
+            return;
+        systray_.UnhookTrayWindow();
+        systray_.RemoveTrayIcon();
+        QCoreApplication::processEvents();
+    } catch (const BellnoteError&) {
+    }
+    services_.end.endNow();
+}
+
+void Bellnotefrm::setAlertText(const QString& text) {
+    alertText_ = text;
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (text1_->toPlainText() != shown)
+        text1_->setPlainText(shown);
+}
+
+void Bellnotefrm::showAlert() {
+    if (isVisible())
+        return;
+    if (!centred_) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        centred_ = true;
+    }
+    SetTopmost(this);
+    show();
+    raise();
+    activateWindow();
+}
+
+void Bellnotefrm::hideAlert() {
+    hide();
+}
+
+void Bellnotefrm::refreshEditor(int batteryPercent) {
+    if (editorWindow)
+        editorWindow->refreshDisplays(batteryPercent);
+}
+
+void Bellnotefrm::processPendingEvents() {
+    QCoreApplication::processEvents();
+}
+
+bool Bellnotefrm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        Form_Activate();
+    return QWidget::event(event);
+}
+
+void Bellnotefrm::Form_Activate() {
+    SetTopmost(this);
+}
+
+void Bellnotefrm::Form_Unload() {
+    ClearTopmost(this);
+}
+
+void Bellnotefrm::closeEvent(QCloseEvent* event) {
+    // Only the platform can ask (the window has no close button): leave no
+    // icon behind over a program that no longer runs.
+    Form_Unload();
+    event->accept();
+    systray_.UnhookTrayWindow();
+    systray_.RemoveTrayIcon();
+    services_.end.endNow();
+}
+
+bool Bellnotefrm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == delaytxt_ && event->type() == QEvent::KeyPress) {
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (!typed.isEmpty()) {
+            qint16 key = static_cast<qint16>(typed.at(0).unicode());
+            AlertEngine::delaytxt_KeyPress(key);
+            if (key == 0)
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

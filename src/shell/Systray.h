@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+#include <QSystemTrayIcon>
+
+#include <functional>
+
+class QWidget;
+
+// The notification-area icon and the hook that routes its mouse notifications
+// to the main window.
+class Systray : public QObject {
+    Q_OBJECT
+public:
+    explicit Systray(QObject* parent = nullptr);
+
+    void AddTrayIcon(QWidget* window, const QIcon& icon, const QString& tip);
+    void RemoveTrayIcon();
+    // A second hook changes nothing.
+    void HookTrayWindow(QWidget* window, std::function<void()> rightButtonHandler);
+    // Without a hook this does nothing.
+    void UnhookTrayWindow();
+    // Only the right button over the icon reaches the handler.
+    void TrayWindowProc(QSystemTrayIcon::ActivationReason reason);
+
+    qint16 TrayHooked = 0;
+    QWidget* HookedWindow = nullptr;
+    QSystemTrayIcon* icon() { return &icon_; }
+
+private:
+    QSystemTrayIcon icon_;
+    std::function<void()> handler_;
+};

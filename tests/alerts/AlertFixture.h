@@ -1,0 +1,111 @@
+#pragma once
+
+#include "alerts/AlertEngine.h"
+#include "alerts/AlertWindow.h"
+#include "platform/Battery.h"
+#include "platform/BellnoteError.h"
+#include "platform/ConfigKeys.h"
+#include "platform/FileDialogs.h"
+#include "platform/Launcher.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "platform/Sound.h"
+#include "store/BellnoteMod.h"
+#include "store/EntryLine.h"
+#include "support/Fakes.h"
+#include "support/TempFolder.h"
+
+#include <QStringList>
+
+class FakeAlertWindow : public AlertWindow {
+public:
+    void setAlertText(const QString& t) override { text = t; }
+    void showAlert() override { visible = true; }
+    void hideAlert() override { visible = false; }
+    void refreshEditor(int percent) override { editorPercents << percent; }
+    void processPendingEvents() override { ++yields; }
+    QString text;
+    bool visible = false;
+    QList<int> editorPercents;
+    int yields = 0;
+};
+
+class FakeBattery : public Battery {
+public:
+    int percent() override { return value; }
+    int value = Battery::Unknown;
+};
+
+class FakeSound : public Sound {
+public:
+    void play(const QString& file) override { played << file; }
+    QStringList played;
+};
+
+class FakeLauncher : public Launcher {
+public:
+    void start(const QString& path) override {
+        attempts << path;
+        if (failWith)
+            throw BellnoteError(failWith, QStringLiteral("Permission denied"));
+    }
+    QStringList attempts;
+    int failWith = 0;
+};
+
+class NoDialogs : public FileDialogs {
+public:
+    QString getOpenFileName(const OpenFileRequest&) override { return {}; }
+};
+
+// One main window's alert logic over a temporary schedule and registry.
+struct AlertFixture {
+    explicit AlertFixture(qint32 serialValue = 10)
+        : serial(serialValue),
+          services{folder.path(), folder.file("registry.ini"), folder.file("autostart"), clock,
+                   boxes, dialogs, end, serial, battery, sound, launcher},
+          store(folder.path(), serial, boxes, end), engine(services, store, window) {}
+
+    void setNow(const char* fileTime) {
+        const DateTime t = DateTime::parseFileField(fileTime);
+        clock.current = QDateTime(t.date(), t.time());
+    }
+    void setSound(const QString& value) {
+        Registry(services.registryFile).RegWrite(ConfigKeys::Sound, value);
+    }
+    // Writes plain lines (key "0" keeps them as they are) and loads them as start-up does.
+    void schedule(const QList<QByteArray>& lines) {
+        QByteArray text;
+        for (const QByteArray& l : lines)
+            text += l + "\r\n";
+        folder.write("Bellnote.rsf", text);
+        store.LoadSchedule();
+        store.FindNextDue();
+    }
+    QList<QByteArray> fileLines() const {
+        QList<QByteArray> lines = folder.read("Bellnote.rsf").split('\n');
+        for (QByteArray& l : lines)
+            l.chop(1);
+        lines.removeLast();
+        return lines;
+    }
+    void tick() { engine.BellnoteTimer_Timer(); }
+
+    TempFolder folder;
+    FakeClock clock;
+    FakeMessageBoxes boxes;
+    NoDialogs dialogs;
+    FakeProgramEnd end;
+    FixedSerial serial;
+    FakeBattery battery;
+    FakeSound sound;
+    FakeLauncher launcher;
+    Services services;
+    BellnoteMod store;
+    FakeAlertWindow window;
+    AlertEngine engine;
+};
+
+inline QByteArray line(const QByteArray& due, const QByteArray& text, int rec = 0, int task = 0) {
+    return EntryLine::join(due, static_cast<qint16>(rec), text, QByteArray::number(task));
+}

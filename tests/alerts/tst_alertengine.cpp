@@ -1,0 +1,383 @@
+#include "AlertFixture.h"
+
+#include <QTest>
+
+class TestAlertEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void messageEntryFiresAtItsSecond() {
+        AlertFixture f;
+        f.schedule({line("12/6/26 10:00:00", "Call the office")});
+        f.setNow("12/6/26 09:59:59");
+        f.tick();
+        QVERIFY(!f.window.visible);
+        f.setNow("12/6/26 10:00:00");
+        f.tick();
+        QVERIFY(f.window.visible);
+        QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 10:00:00 AM\r\nCall the office"));
+        QCOMPARE(f.window.yields, 4);
+        QCOMPARE(f.window.editorPercents, (QList<int>{255, 255}));
+    }
+
+    void pastEntryFiresOnFirstTickAndEmptyTextNever() {
+        AlertFixture f;
+        f.schedule({line("1/1/20 08:00:00", "old")});
+        f.tick();
+        QVERIFY(f.window.visible);
+
+        AlertFixture g;
+        g.store.NextDueTime = DateTime::parseFileField("1/1/20 08:00:00");
+        g.tick();
+        QVERIFY(!g.window.visible);
+        QVERIFY(g.window.text.isEmpty());
+    }
+
+    void runEntryStartsItsProgramOnce() {
+        AlertFixture f;
+        f.schedule({line("12/6/26 10:00:00", "/opt/my tools/backup", 1, 1)});
+        for (int i = 0; i < 3; ++i)
+            f.tick();
+        QCOMPARE(f.launcher.attempts, QStringList{"/opt/my tools/backup"});
+        QCOMPARE(f.engine.exec_done, qint16(-1));
+        QCOMPARE(f.window.text,
+                 QStringLiteral("06 Dec 2026 10:00:00 AM\r\nExecuting File- /opt/my tools/backup"));
+        QVERIFY(f.window.visible);
+    }
+
+    void programThatCannotStartIsReportedOnceAndTheAlertStillComes_data() {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("icon");
+        QTest::newRow("missing file") << 53 << "Invalid File address to execute !" << int(MsgIcon::Warning);
+        QTest::newRow("refused") << 13 << "Permission denied" << int(MsgIcon::None);
+    }
+    void programThatCannotStartIsReportedOnceAndTheAlertStillComes() {
+        QFETCH(int, number);
+        AlertFixture f;
+        f.setSound("1");
+        f.launcher.failWith = number;
+        f.schedule({line("12/6/26 10:00:00", "/nowhere", 0, 1)});
+        f.tick();
+        f.tick();
+        QCOMPARE(f.boxes.shown.size(), 1);
+        QTEST(f.boxes.shown[0].text, "message");
+        QTEST(int(f.boxes.shown[0].icon), "icon");
+        QVERIFY(f.window.visible);
+        QCOMPARE(f.sound.played.size(), 2);
+        QCOMPARE(f.engine.exec_done, qint16(0));
+        // Ok still works on it.
+        f.engine.OkCmd_Click();
+        QVERIFY(!f.window.visible);
+        QCOMPARE(f.fileLines(), QList<QByteArray>{});
+    }
+
+    void soundSetting_data() {
+        QTest::addColumn<QString>("value"); // empty: not stored
+        QTest::addColumn<int>("plays");
+        QTest::newRow("on") << "1" << 2;
+        QTest::newRow("on with blanks") << " 1 " << 2;
+        QTest::newRow("off") << "0" << 0;
+        QTest::newRow("missing") << "" << 0;
+        QTest::newRow("not a number") << "abc" << 0;
+    }
+    void soundSetting() {
+        QFETCH(QString, value);
+        QFETCH(int, plays);
+        AlertFixture f;
+        if (!value.isEmpty())
+            f.setSound(value);
+        f.schedule({line("12/6/26 10:00:00", "x")});
+        f.tick();
+        f.tick();
+        QCOMPARE(f.sound.played.size(), plays);
+        if (plays)
+            QCOMPARE(f.sound.played[0], f.folder.file("MTP.wav"));
+        QVERIFY(f.boxes.shown.isEmpty());
+        QVERIFY(f.window.visible);
+    }
+
+    void unknownTaskKindFailsWithOneBoxAtATime() {
+        AlertFixture f;
+        f.schedule({line("12/6/26 10:00:00", "x", 0, 0)});
+        f.store.NextDueTask = "x";
+        int nested = 0;
+        f.boxes.whileOpen = [&](const RecordedBox&) {
+            // Ticks keep arriving while the box is open.
+            if (nested++ == 0)
+                f.tick();
+        };
+        f.tick();
+        QCOMPARE(f.boxes.texts(), QStringList{"Type mismatch"});
+        f.tick();
+        QCOMPARE(f.boxes.shown.size(), 2);
+        QVERIFY(!f.window.visible);
+    }
+
+    void batteryAlarm_data() {
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<bool>("raised");
+        QTest::newRow("below") << 5 << true << true;
+        QTest::newRow("equal") << 10 << true << false;
+        QTest::newRow("above") << 11 << true << false;
+        QTest::newRow("unknown charge") << 255 << true << false;
+        QTest::newRow("disabled") << 5 << false << false;
+    }
+    void batteryAlarm() {
+        QFETCH(int, percent);
+        QFETCH(bool, enabled);
+        QFETCH(bool, raised);
+        AlertFixture f;
+        f.engine.bat_status_query = enabled ? -1 : 0;
+        f.engine.bat_alrm_setval = 10;
+        f.battery.value = percent;
+        f.tick();
+        QCOMPARE(f.window.visible, raised);
+        QCOMPARE(f.engine.bat_alrm_gen, qint16(raised ? -1 : 0));
+        if (raised)
+            QCOMPARE(f.window.text, QStringLiteral("30 Dec 1899 12:00:00 AM\r\nBattery Low"));
+        QVERIFY(f.sound.played.isEmpty());
+    }
+
+    void batteryEpisodeIsAcknowledgedAndReArmed() {
+        AlertFixture f;
+        f.engine.bat_status_query = -1;
+        f.engine.bat_alrm_setval = 10;
+        f.battery.value = 5;
+        f.tick();
+        f.engine.OkCmd_Click();
+        QVERIFY(!f.window.visible);
+        QCOMPARE(f.engine.bat_alrm_act, qint16(-1));
+        f.tick();
+        QVERIFY(!f.window.visible);
+        f.battery.value = 10; // equal: no re-arm
+        f.tick();
+        f.battery.value = 5;
+        f.tick();
+        QVERIFY(!f.window.visible);
+        f.battery.value = 11;
+        f.tick();
+        QCOMPARE(f.engine.bat_alrm_act, qint16(0));
+        f.battery.value = 9;
+        f.tick();
+        QVERIFY(f.window.visible);
+    }
+
+    void batteryTextWinsAndOkOnItLeavesTheEntryDue() {
+        AlertFixture f;
+        f.engine.bat_status_query = -1;
+        f.engine.bat_alrm_setval = 10;
+        f.battery.value = 5;
+        f.schedule({line("12/6/26 10:00:00", "meeting", 1)});
+        f.tick();
+        QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 10:00:00 AM\r\nBattery Low"));
+        f.engine.OkCmd_Click();
+        QVERIFY(!f.window.visible);
+        QCOMPARE(f.fileLines(), QList<QByteArray>{line("12/6/26 10:00:00", "meeting", 1)});
+        f.tick();
+        QVERIFY(f.window.visible);
+        QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 10:00:00 AM\r\nmeeting"));
+    }
+
+    void okMovesByItsRecurrence_data() {
+        QTest::addColumn<QByteArray>("due");
+        QTest::addColumn<int>("rec");
+        QTest::addColumn<QByteArray>("expected"); // empty: removed
+        QTest::newRow("once") << QByteArray("12/6/26 10:00:00") << 0 << QByteArray();
+        QTest::newRow("daily") << QByteArray("12/6/26 10:00:00") << 1 << QByteArray("12/7/26 10:00:00");
+        QTest::newRow("weekly") << QByteArray("12/28/26 23:59:59") << 2 << QByteArray("1/4/27 23:59:59");
+        QTest::newRow("fortnight is 15 days") << QByteArray("3/1/26 10:00:00") << 3 << QByteArray("3/16/26 10:00:00");
+        QTest::newRow("31 January monthly") << QByteArray("1/31/27 10:00:00") << 4 << QByteArray("2/28/27 10:00:00");
+        QTest::newRow("yearly 29 February") << QByteArray("2/29/28 10:00:00") << 5 << QByteArray("2/28/29 10:00:00");
+        QTest::newRow("unknown code written back as it was") << QByteArray("12/6/26 10:00:00") << 7 << QByteArray("12/6/26 10:00:00");
+        QTest::newRow("past the last year: gone") << QByteArray("12/31/99 10:00:00") << 5 << QByteArray();
+    }
+    void okMovesByItsRecurrence() {
+        QFETCH(QByteArray, due);
+        QFETCH(int, rec);
+        QFETCH(QByteArray, expected);
+        AlertFixture f;
+        f.clock.current = QDateTime(QDate(2100, 1, 1), QTime(0, 0)); // every entry is due
+        const QByteArray other = line("12/31/99 23:59:59", "later");
+        f.schedule({line(due, "task", rec), other});
+        f.tick();
+        QVERIFY(f.window.visible);
+        f.engine.OkCmd_Click();
+        QVERIFY(!f.window.visible);
+        if (expected.isEmpty()) {
+            QCOMPARE(f.fileLines(), QList<QByteArray>{other});
+            QVERIFY(f.boxes.shown.isEmpty());
+        } else {
+            QCOMPARE(f.fileLines(), (QList<QByteArray>{other, line(expected, "task", rec)}));
+            QCOMPARE(f.boxes.texts(), QStringList{"Bellnote updated"});
+        }
+        QCOMPARE(f.store.EntryCount, int(f.fileLines().size()) + 1);
+    }
+
+    void monthlyStaysOnTheShortenedDay() {
+        AlertFixture f;
+        f.clock.current = QDateTime(QDate(2027, 6, 1), QTime(0, 0));
+        f.schedule({line("1/31/27 10:00:00", "rent", 4)});
+        f.tick();
+        f.engine.OkCmd_Click();
+        f.tick();
+        f.engine.OkCmd_Click();
+        QCOMPARE(f.fileLines(), QList<QByteArray>{line("3/28/27 10:00:00", "rent", 4)});
+    }
+
+    void onlyTheLastOccupiedFileIsDeleted() {
+        AlertFixture f;
+        f.schedule({line("12/6/26 10:00:00", "only")});
+        f.tick();
+        f.engine.OkCmd_Click();
+        QVERIFY(!f.folder.exists("Bellnote.rsf"));
+        QVERIFY(f.store.NextDueText.isEmpty());
+        f.tick();
+        QVERIFY(!f.window.visible);
+    }
+
+    void runEntryStartsAgainAfterOk() {
+        AlertFixture f;
+        f.clock.current = QDateTime(QDate(2026, 12, 9), QTime(0, 0));
+        f.schedule({line("12/6/26 10:00:00", "/bin/prog", 1, 1)});
+        f.tick();
+        f.engine.OkCmd_Click();
+        QCOMPARE(f.engine.exec_done, qint16(0));
+        f.tick(); // the next day's occurrence is already past too
+        QCOMPARE(f.launcher.attempts.size(), 2);
+    }
+
+    void okActsOnlyOnTheEntryOnDisplay() {
+        AlertFixture f;
+        const QByteArray shown = line("12/6/26 10:00:00", "shown", 1);
+        f.schedule({shown});
+        f.tick();
+        QVERIFY(f.window.visible);
+        // Meanwhile an earlier entry is saved; the scan now points at it.
+        const QByteArray saved = line("12/6/26 09:00:00", "saved elsewhere");
+        f.store.AppendEntry(saved);
+        f.store.LoadSchedule();
+        f.store.FindNextDue();
+        QVERIFY(!f.window.visible);
+        f.engine.OkCmd_Click();
+        QCOMPARE(f.fileLines(), (QList<QByteArray>{shown, saved}));
+    }
+
+    void deletingTheAlertingEntryClearsTheAlert() {
+        AlertFixture f;
+        f.schedule({line("12/6/26 10:00:00", "/bin/prog", 0, 1), line("12/8/26 10:00:00", "next", 0, 1)});
+        f.tick();
+        QCOMPARE(f.engine.exec_done, qint16(-1));
+        QVERIFY(f.store.RemoveEntry(1));
+        f.store.NextDueText.clear();
+        f.store.LoadSchedule();
+        f.store.FindNextDue();
+        QVERIFY(!f.window.visible);
+        QCOMPARE(f.engine.exec_done, qint16(0));
+    }
+
+    void okThatCannotWriteTheNewLineKeepsTheEntry() {
+        // Key "90": the task byte 0xFA is stored with digit 0, but the moved line
+        // is one character longer and would need digit 9.
+        AlertFixture f(190);
+        const QByteArray entry = line("9/30/26 10:00:00", "\xfa", 4);
+        f.store.AppendEntry(entry);
+        f.store.LoadSchedule();
+        f.store.FindNextDue();
+        const QByteArray before = f.folder.read("Bellnote.rsf");
+        f.boxes.shown.clear();
+        f.tick();
+        f.engine.OkCmd_Click();
+        QCOMPARE(f.boxes.texts(), QStringList{"Error 5: Invalid procedure call or argument"});
+        QCOMPARE(f.boxes.shown[0].icon, MsgIcon::Critical);
+        QCOMPARE(f.folder.read("Bellnote.rsf"), before);
+        QCOMPARE(f.store.NextDueText, QByteArray("\xfa"));
+    }
+
+    void delayMovesTheDueTime_data() {
+        QTest::addColumn<QString>("minutes");
+        QTest::addColumn<QByteArray>("expected"); // empty: nothing changes
+        QTest::newRow("ten") << "10" << QByteArray("12/6/26 10:10:00");
+        QTest::newRow("pasted fraction rounds half to even") << "2.5" << QByteArray("12/6/26 10:02:00");
+        QTest::newRow("over midnight") << "900" << QByteArray("12/7/26 01:00:00");
+        QTest::newRow("empty") << "" << QByteArray();
+        QTest::newRow("zero") << "00" << QByteArray();
+        QTest::newRow("rounds to zero") << "0.4" << QByteArray();
+        QTest::newRow("negative") << "-5" << QByteArray();
+        QTest::newRow("letters") << "ab" << QByteArray();
+        QTest::newRow("huge") << "99999999999999999999999" << QByteArray();
+        QTest::newRow("past the last year") << "45000000" << QByteArray();
+    }
+    void delayMovesTheDueTime() {
+        QFETCH(QString, minutes);
+        QFETCH(QByteArray, expected);
+        AlertFixture f;
+        f.setNow("12/6/26 10:00:05");
+        const QByteArray entry = line("12/6/26 10:00:00", "standup", 1);
+        f.schedule({entry});
+        f.tick();
+        f.engine.delaycmd_Click(minutes);
+        if (expected.isEmpty()) {
+            QVERIFY(f.window.visible);
+            QCOMPARE(f.fileLines(), QList<QByteArray>{entry});
+            QVERIFY(f.boxes.shown.isEmpty());
+        } else {
+            QVERIFY(!f.window.visible);
+            QCOMPARE(f.fileLines(), QList<QByteArray>{line(expected, "standup", 1)});
+            QCOMPARE(f.boxes.texts(), QStringList{"Bellnote updated"});
+        }
+    }
+
+    void delayedAlertReturnsAtItsNewTime() {
+        AlertFixture f;
+        f.setNow("12/6/26 10:00:05");
+        f.schedule({line("12/6/26 10:00:00", "tea", 0)});
+        f.tick();
+        f.engine.delaycmd_Click("10");
+        // A "Once" entry is written back with its code.
+        QCOMPARE(f.fileLines(), QList<QByteArray>{line("12/6/26 10:10:00", "tea", 0)});
+        f.setNow("12/6/26 10:09:59");
+        f.tick();
+        QVERIFY(!f.window.visible);
+        f.setNow("12/6/26 10:10:00");
+        f.tick();
+        QVERIFY(f.window.visible);
+
+        // Delayed by less than it was on screen: due again at once.
+        f.setNow("12/6/26 10:30:00");
+        f.engine.delaycmd_Click("10");
+        f.tick();
+        QVERIFY(f.window.visible);
+        QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 10:20:00 AM\r\ntea"));
+    }
+
+    void delayWithOnlyTheBatteryAlertMovesThePendingEntry() {
+        AlertFixture f;
+        f.engine.bat_status_query = -1;
+        f.engine.bat_alrm_setval = 10;
+        f.battery.value = 5;
+        f.setNow("12/6/26 08:00:00");
+        f.schedule({line("12/6/26 10:00:00", "later", 0)});
+        f.tick();
+        QCOMPARE(f.engine.bat_alrm_gen, qint16(-1));
+        f.engine.delaycmd_Click("5");
+        QCOMPARE(f.fileLines(), QList<QByteArray>{line("12/6/26 10:05:00", "later", 0)});
+        f.tick();
+        QVERIFY(f.window.visible); // the battery alert was not acknowledged
+    }
+
+    void delayWithNothingPendingDoesNothing() {
+        AlertFixture f;
+        f.engine.bat_status_query = -1;
+        f.engine.bat_alrm_setval = 10;
+        f.battery.value = 5;
+        f.tick();
+        f.engine.delaycmd_Click("5");
+        QVERIFY(f.window.visible);
+        QVERIFY(f.boxes.shown.isEmpty());
+        QVERIFY(!f.folder.exists("Bellnote.rsf"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAlertEngine)
+#include "tst_alertengine.moc"
