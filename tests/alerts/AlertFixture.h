@@ -2,20 +2,10 @@
 
 #include "alerts/AlertEngine.h"
 #include "alerts/AlertWindow.h"
-#include "platform/Battery.h"
-#include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
-#include "platform/FileDialogs.h"
-#include "platform/Launcher.h"
-#include "platform/Registry.h"
-#include "platform/Services.h"
-#include "platform/Sound.h"
 #include "store/BellnoteMod.h"
 #include "store/EntryLine.h"
-#include "support/Fakes.h"
-#include "support/TempFolder.h"
-
-#include <QStringList>
+#include "support/FakeServices.h"
 
 class FakeAlertWindow : public AlertWindow {
 public:
@@ -30,49 +20,17 @@ public:
     int yields = 0;
 };
 
-class FakeBattery : public Battery {
-public:
-    int percent() override { return value; }
-    int value = Battery::Unknown;
-};
-
-class FakeSound : public Sound {
-public:
-    void play(const QString& file) override { played << file; }
-    QStringList played;
-};
-
-class FakeLauncher : public Launcher {
-public:
-    void start(const QString& path) override {
-        attempts << path;
-        if (failWith)
-            throw BellnoteError(failWith, QStringLiteral("Permission denied"));
-    }
-    QStringList attempts;
-    int failWith = 0;
-};
-
-class NoDialogs : public FileDialogs {
-public:
-    QString getOpenFileName(const OpenFileRequest&) override { return {}; }
-};
-
 // One main window's alert logic over a temporary schedule and registry.
-struct AlertFixture {
+struct AlertFixture : FakeServices {
     explicit AlertFixture(qint32 serialValue = 10)
-        : serial(serialValue),
-          services{folder.path(), folder.file("registry.ini"), folder.file("autostart"), clock,
-                   boxes, dialogs, end, serial, battery, sound, launcher},
-          store(folder.path(), serial, boxes, end), engine(services, store, window) {}
+        : FakeServices(serialValue), store(folder.path(), serial, boxes, end),
+          engine(services, store, window) {}
 
     void setNow(const char* fileTime) {
         const DateTime t = DateTime::parseFileField(fileTime);
         clock.current = QDateTime(t.date(), t.time());
     }
-    void setSound(const QString& value) {
-        Registry(services.registryFile).RegWrite(ConfigKeys::Sound, value);
-    }
+    void setSound(const QString& value) { set(ConfigKeys::Sound, value); }
     // Writes plain lines (key "0" keeps them as they are) and loads them as start-up does.
     void schedule(const QList<QByteArray>& lines) {
         QByteArray text;
@@ -91,16 +49,6 @@ struct AlertFixture {
     }
     void tick() { engine.BellnoteTimer_Timer(); }
 
-    TempFolder folder;
-    FakeClock clock;
-    FakeMessageBoxes boxes;
-    NoDialogs dialogs;
-    FakeProgramEnd end;
-    FixedSerial serial;
-    FakeBattery battery;
-    FakeSound sound;
-    FakeLauncher launcher;
-    Services services;
     BellnoteMod store;
     FakeAlertWindow window;
     AlertEngine engine;

@@ -1,0 +1,133 @@
+#include "ShellFixture.h"
+
+#include "platform/ConfigKeys.h"
+#include "shell/BellnoteApplication.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class Thrower : public QObject {
+public:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User)
+            throw BellnoteError(53, QStringLiteral("File not found"));
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsAtTheirPlaces_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QRect>("pixels");
+        QTest::newRow("Text1") << "Text1" << "" << QRect(8, 8, 297, 65);
+        QTest::newRow("OkCmd") << "OkCmd" << "&Ok" << QRect(208, 80, 73, 33);
+        QTest::newRow("delaytxt") << "delaytxt" << "10" << QRect(104, 83, 33, 25);
+        QTest::newRow("delaycmd") << "delaycmd" << "&Delay by" << QRect(24, 80, 73, 33);
+        QTest::newRow("Label1") << "Label1" << "mins" << QRect(144, 88, 31, 14);
+    }
+    void controlsAtTheirPlaces() {
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        ShellFixture f;
+        QWidget* w = f.form.findChild<QWidget*>(name);
+        QVERIFY(w);
+        QTEST(w->geometry(), "pixels");
+        QString text;
+        if (auto* b = qobject_cast<QPushButton*>(w))
+            text = b->text();
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            text = e->text();
+        else if (auto* l = qobject_cast<QLabel*>(w))
+            text = l->text();
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            text = t->toPlainText();
+        QCOMPARE(text, caption);
+    }
+
+    void windowLooksLikeTheAlert() {
+        ShellFixture f;
+        QCOMPARE(f.form.windowTitle(), QStringLiteral("Bellnote"));
+        QCOMPARE(f.form.size(), QSize(312, 115));
+        QVERIFY(!f.form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        auto* text = f.form.findChild<QPlainTextEdit*>("Text1");
+        QVERIFY(text->isReadOnly());
+        const QList<QWidget*> order{text, f.form.findChild<QWidget*>("OkCmd"),
+                                    f.form.findChild<QWidget*>("delaytxt"),
+                                    f.form.findChild<QWidget*>("delaycmd")};
+        for (int i = 0; i + 1 < order.size(); ++i)
+            QCOMPARE(order[i]->nextInFocusChain(), order[i + 1]);
+    }
+
+    void alertTextIsPlainAndShownOnTop() {
+        ShellFixture f;
+        f.form.setAlertText(QStringLiteral("06 Dec 2026 10:00:00 AM\r\n<b>not bold</b>"));
+        auto* text = f.form.findChild<QPlainTextEdit*>("Text1");
+        QCOMPARE(text->toPlainText(), QStringLiteral("06 Dec 2026 10:00:00 AM\n<b>not bold</b>"));
+        f.form.showAlert();
+        QVERIFY(f.form.isVisible());
+        QVERIFY(f.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        f.form.hideAlert();
+        QVERIFY(!f.form.isVisible());
+    }
+
+    void minutesBoxTakesOnlyDigits() {
+        ShellFixture f;
+        auto* box = f.form.findChild<QLineEdit*>("delaytxt");
+        box->clear();
+        QTest::keyClicks(box, "1a-. 5");
+        QCOMPARE(box->text(), QStringLiteral("15"));
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QCOMPARE(box->text(), QStringLiteral("1"));
+    }
+
+    void okAndDelayButtonsReachTheAlert() {
+        ShellFixture f;
+        f.set(ConfigKeys::BatAlrm, "0");
+        f.set(ConfigKeys::Startup, "0");
+        f.folder.write("Bellnote.rsf", "12/6/26 10:00:00\x01" "1\x01" "x\x01" "0\r\n");
+        f.start();
+        f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 0, 5));
+        f.form.alerts().BellnoteTimer_Timer();
+        QVERIFY(f.form.isVisible());
+        auto* box = f.form.findChild<QLineEdit*>("delaytxt");
+        box->setText("5");
+        QTest::mouseClick(f.form.findChild<QPushButton*>("delaycmd"), Qt::LeftButton);
+        QVERIFY(!f.form.isVisible());
+        QCOMPARE(f.folder.read("Bellnote.rsf"), QByteArray("12/6/26 10:05:00\x01" "1\x01" "x\x01" "0\r\n"));
+        QCOMPARE(box->text(), QStringLiteral("5")); // kept for later alerts
+        f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 5, 0));
+        f.form.alerts().BellnoteTimer_Timer();
+        QTest::mouseClick(f.form.findChild<QPushButton*>("OkCmd"), Qt::LeftButton);
+        QCOMPARE(f.folder.read("Bellnote.rsf"), QByteArray("12/7/26 10:05:00\x01" "1\x01" "x\x01" "0\r\n"));
+    }
+
+    void uncaughtFailureIsShownAndEndsTheProgram() {
+        auto* app = static_cast<BellnoteApplication*>(QCoreApplication::instance());
+        FakeMessageBoxes boxes;
+        FakeProgramEnd end;
+        app->setFailureServices(&boxes, &end);
+        Thrower thrower;
+        QEvent event(QEvent::User);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, app->notify(&thrower, &event));
+        QCOMPARE(boxes.texts(), QStringList{"Error 53: File not found"});
+        QCOMPARE(end.calls, 1);
+        app->setFailureServices(nullptr, nullptr);
+    }
+};
+
+int main(int argc, char** argv) {
+    BellnoteApplication app(argc, argv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_mainwindow.moc"

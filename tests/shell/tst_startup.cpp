@@ -1,0 +1,98 @@
+#include "ShellFixture.h"
+
+#include "platform/ConfigKeys.h"
+
+#include <QTest>
+
+namespace {
+const QString Absent = QStringLiteral("<absent>");
+}
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void paths_data() {
+        QTest::addColumn<QString>("batAlrm");    // stored values; <absent> for none
+        QTest::addColumn<QString>("batAlrmVal");
+        QTest::addColumn<QString>("startup");
+        QTest::addColumn<int>("query");
+        QTest::addColumn<int>("threshold");
+        QTest::addColumn<QString>("batAlrmAfter");
+        QTest::addColumn<QString>("batAlrmValAfter");
+        QTest::addColumn<bool>("firstRun");
+        QTest::newRow("clean machine") << Absent << Absent << Absent << 0 << 0 << "0" << "10" << true;
+        QTest::newRow("second start") << "0" << "10" << Absent << 0 << 0 << "0" << "10" << true;
+        QTest::newRow("alarm off, junk threshold untouched") << "0" << "junk" << "1" << 0 << 0 << "0" << "junk" << false;
+        QTest::newRow("alarm on at 25") << "1" << "25" << "0" << -1 << 25 << "1" << "25" << false;
+        QTest::newRow("alarm on with blanks, 01") << " 01 " << "25" << "0" << -1 << 25 << " 01 " << "25" << false;
+        QTest::newRow("alarm on, threshold abc") << "1" << "abc" << "0" << 0 << 0 << "0" << "10" << false;
+        QTest::newRow("alarm empty") << "" << "25" << "7" << 0 << 0 << "0" << "10" << false;
+    }
+    void paths() {
+        QFETCH(QString, batAlrm);
+        QFETCH(QString, batAlrmVal);
+        QFETCH(QString, startup);
+        ShellFixture f;
+        if (batAlrm != Absent)
+            f.set(ConfigKeys::BatAlrm, batAlrm);
+        if (batAlrmVal != Absent)
+            f.set(ConfigKeys::BatAlrmVal, batAlrmVal);
+        if (startup != Absent)
+            f.set(ConfigKeys::Startup, startup);
+        f.folder.write("Bellnote.rsf", "12/6/26 10:00:00\x01" "0\x01" "x\x01" "0\r\n");
+        f.start();
+
+        QTEST(int(f.form.alerts().bat_status_query), "query");
+        QTEST(int(f.form.alerts().bat_alrm_setval), "threshold");
+        QTEST(f.get(ConfigKeys::BatAlrm), "batAlrmAfter");
+        QTEST(f.get(ConfigKeys::BatAlrmVal), "batAlrmValAfter");
+        QFETCH(bool, firstRun);
+        if (firstRun) {
+            QCOMPARE(f.boxes.texts(), QStringList{Bellnotefrm::firstRunText()});
+            QCOMPARE(f.boxes.shown[0].icon, MsgIcon::Information);
+            QCOMPARE(f.boxes.shown[0].buttons, MsgButtons::Ok);
+            QCOMPARE(f.modalCaptions, QStringList{"Bellnote - Settings"});
+        } else {
+            QVERIFY(f.boxes.shown.isEmpty());
+            QVERIFY(f.modalCaptions.isEmpty());
+        }
+        // Every start ends loaded, with the icon and the window hidden.
+        QCOMPARE(f.store.EntryCount, 2);
+        QCOMPARE(f.store.NextDueText, QByteArray("x"));
+        QVERIFY(f.form.systray().icon()->isVisible());
+        QCOMPARE(f.form.systray().icon()->toolTip(), QStringLiteral("Bellnote is ON"));
+        QCOMPARE(f.form.systray().TrayHooked, qint16(-1));
+        QVERIFY(!f.form.isVisible());
+    }
+
+    void firstRunTextIsExact() {
+        QCOMPARE(Bellnotefrm::firstRunText(),
+                 QStringLiteral("This Software is being run for the first time on this machine "
+                                "hence, Kindly configure the settings of Bellnote"));
+    }
+
+    void failedLoadIsReportedAndStartUpGoesOn() {
+        ShellFixture f(5); // a key without digits: every line fails to decode
+        f.set(ConfigKeys::BatAlrm, "0");
+        f.set(ConfigKeys::Startup, "0");
+        f.folder.write("Bellnote.rsf", "abc\r\n");
+        f.start();
+        QCOMPARE(f.boxes.texts(), QStringList{"Error 13: Type mismatch"});
+        QCOMPARE(f.boxes.shown[0].icon, MsgIcon::Critical);
+        QVERIFY(f.form.systray().icon()->isVisible());
+        QVERIFY(!f.form.isVisible());
+    }
+
+    void corruptScheduleEndsTheProgram() {
+        ShellFixture f;
+        f.set(ConfigKeys::BatAlrm, "0");
+        f.set(ConfigKeys::Startup, "0");
+        f.folder.write("Bellnote.rsf", "no separators\r\n");
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.start());
+        QCOMPARE(f.boxes.texts(), QStringList{BellnoteMod::corruptText()});
+        QVERIFY(!f.form.systray().icon()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

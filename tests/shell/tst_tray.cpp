@@ -1,0 +1,155 @@
+#include "ShellFixture.h"
+
+#include "platform/ConfigKeys.h"
+
+#include <QMenu>
+#include <QTest>
+
+class TestTray : public QObject {
+    Q_OBJECT
+private slots:
+    void hookStateMachine() {
+        Systray tray;
+        int first = 0, second = 0;
+        tray.UnhookTrayWindow(); // without a hook: nothing
+        QCOMPARE(tray.TrayHooked, qint16(0));
+        tray.TrayWindowProc(QSystemTrayIcon::Context);
+
+        QWidget w1, w2;
+        tray.HookTrayWindow(&w1, [&] { ++first; });
+        tray.HookTrayWindow(&w2, [&] { ++second; });
+        QCOMPARE(tray.TrayHooked, qint16(-1));
+        QCOMPARE(tray.HookedWindow, &w1);
+        for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick,
+                            QSystemTrayIcon::MiddleClick, QSystemTrayIcon::Unknown})
+            tray.TrayWindowProc(reason);
+        QCOMPARE(first, 0);
+        tray.TrayWindowProc(QSystemTrayIcon::Context);
+        QCOMPARE(first, 1);
+        QCOMPARE(second, 0);
+
+        tray.UnhookTrayWindow();
+        QCOMPARE(tray.TrayHooked, qint16(0));
+        emit tray.icon()->activated(QSystemTrayIcon::Context);
+        QCOMPARE(first, 1);
+    }
+
+    void iconSignalReachesTheHandler() {
+        Systray tray;
+        QWidget w;
+        int calls = 0;
+        tray.HookTrayWindow(&w, [&] { ++calls; });
+        emit tray.icon()->activated(QSystemTrayIcon::Context);
+        emit tray.icon()->activated(QSystemTrayIcon::Trigger);
+        QCOMPARE(calls, 1);
+    }
+
+    void addAndRemoveIcon() {
+        Systray tray;
+        QWidget w;
+        tray.AddTrayIcon(&w, QIcon(), QStringLiteral("Bellnote is ON"));
+        QVERIFY(tray.icon()->isVisible());
+        QCOMPARE(tray.icon()->toolTip(), QStringLiteral("Bellnote is ON"));
+        tray.RemoveTrayIcon();
+        QVERIFY(!tray.icon()->isVisible());
+    }
+
+    void menuHasTheFiveItems() {
+        ShellFixture f;
+        QStringList captions, names;
+        for (QAction* a : f.form.RTMenu()->actions()) {
+            captions << a->text();
+            names << a->objectName();
+            QVERIFY(!a->isSeparator());
+        }
+        QCOMPARE(captions, (QStringList{"A&bout Bellnote", "&Add New Bellnote", "&Display Status",
+                                        "&Settings", "&Close Bellnote"}));
+        QCOMPARE(names, (QStringList{"AboutBellnote_RTMenu", "AddNew_RTMenu", "DisplayStatus_RTMenu",
+                                     "Settings_RTMenu", "CloseBellnote_RTMenu"}));
+    }
+
+    void rightButtonPopsTheMenu() {
+        ShellFixture f;
+        f.set(ConfigKeys::BatAlrm, "0");
+        f.set(ConfigKeys::Startup, "0");
+        f.start();
+        bool shown = false;
+        QTimer::singleShot(50, [&] {
+            shown = f.form.RTMenu()->isVisible();
+            f.form.RTMenu()->close();
+        });
+        emit f.form.systray().icon()->activated(QSystemTrayIcon::Context);
+        QVERIFY(shown);
+    }
+
+    void eachWindowExistsOnce() {
+        ShellFixture f;
+        f.set(ConfigKeys::Startup, "0");
+        const QList<QAction*> items = f.form.RTMenu()->actions();
+        for (int i = 0; i < 4; ++i) {
+            items[i]->trigger();
+            items[i]->trigger();
+        }
+        QVERIFY(f.form.aboutWindow && f.form.editorWindow && f.form.statusWindow &&
+                f.form.settingsWindow);
+        QCOMPARE(QApplication::topLevelWidgets().count(
+                     [](QWidget* w) { return w->isVisible(); }),
+                 qsizetype(4));
+        QWidget* editor = f.form.editorWindow;
+        items[1]->trigger();
+        QCOMPARE(static_cast<QWidget*>(f.form.editorWindow), editor);
+        // A closed window is created afresh the next time.
+        editor->close();
+        QTRY_VERIFY(!f.form.editorWindow);
+        items[1]->trigger();
+        QVERIFY(f.form.editorWindow);
+    }
+
+    void closeConfirmation_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("ok keeps running") << int(MsgAnswer::Ok) << false;
+        QTest::newRow("cancel closes") << int(MsgAnswer::Cancel) << true;
+    }
+    void closeConfirmation() {
+        QFETCH(int, answer);
+        QFETCH(bool, ends);
+        ShellFixture f;
+        f.set(ConfigKeys::BatAlrm, "0");
+        f.set(ConfigKeys::Startup, "0");
+        f.start();
+        f.boxes.answers << MsgAnswer(answer);
+        bool ended = false;
+        try {
+            f.form.RTMenu()->actions().last()->trigger();
+        } catch (const ProgramEnded&) {
+            ended = true;
+        }
+        QCOMPARE(ended, ends);
+        QCOMPARE(f.boxes.shown.size(), 1);
+        QCOMPARE(f.boxes.shown[0].text,
+                 QStringLiteral("If you close Bellnote Now, It will not be able to alert you for "
+                                "this current session !\r\nPress Ok button to continue with "
+                                "Bellnote \r\nPress Cancel to Close Bellnote"));
+        QCOMPARE(f.boxes.shown[0].icon, MsgIcon::Warning);
+        QCOMPARE(f.boxes.shown[0].buttons, MsgButtons::OkCancel);
+        QCOMPARE(f.boxes.shown[0].title, QStringLiteral("Bellnote"));
+        QCOMPARE(f.form.systray().icon()->isVisible(), !ends);
+        QCOMPARE(f.form.systray().TrayHooked, qint16(ends ? 0 : -1));
+    }
+
+    void closingEndsWithoutSavingAnOpenSettingsDialog() {
+        ShellFixture f;
+        f.set(ConfigKeys::BatAlrm, "0");
+        f.set(ConfigKeys::Startup, "0");
+        f.start();
+        f.form.Settings_RTMenu_Click();
+        f.set(ConfigKeys::Sound, "marker");
+        f.boxes.answers << MsgAnswer::Cancel;
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.form.CloseBellnote_RTMenu_Click());
+        QCOMPARE(f.get(ConfigKeys::Sound), QStringLiteral("marker"));
+    }
+};
+
+QTEST_MAIN(TestTray)
+#include "tst_tray.moc"

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/Battery.h"
+#include "platform/BellnoteError.h"
+#include "platform/FileDialogs.h"
+#include "platform/Launcher.h"
+#include "platform/Registry.h"
+#include "platform/Services.h"
+#include "platform/Sound.h"
+#include "support/Fakes.h"
+#include "support/TempFolder.h"
+
+#include <QStringList>
+
+class FakeBattery : public Battery {
+public:
+    int percent() override { return value; }
+    int value = Battery::Unknown;
+};
+
+class FakeSound : public Sound {
+public:
+    void play(const QString& file) override { played << file; }
+    QStringList played;
+};
+
+class FakeLauncher : public Launcher {
+public:
+    void start(const QString& path) override {
+        attempts << path;
+        if (failWith)
+            throw BellnoteError(failWith, QStringLiteral("Permission denied"));
+    }
+    QStringList attempts;
+    int failWith = 0;
+};
+
+// Records each request and answers from a script (cancel when it is empty).
+class FakeFileDialogs : public FileDialogs {
+public:
+    QString getOpenFileName(const OpenFileRequest& request) override {
+        requests << request;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QList<OpenFileRequest> requests;
+    QStringList answers;
+};
+
+// Every service faked, over a temporary application folder and registry.
+struct FakeServices {
+    explicit FakeServices(qint32 serialValue = 10)
+        : serial(serialValue),
+          services{folder.path(), folder.file("registry.ini"), folder.file("autostart"), clock,
+                   boxes, dialogs, end, serial, battery, sound, launcher} {}
+
+    Registry registry() const { return Registry(services.registryFile); }
+    void set(const QString& path, const QString& value) { registry().RegWrite(path, value); }
+    // The stored value, or "<absent>".
+    QString get(const QString& path) const {
+        try {
+            return registry().RegRead(path);
+        } catch (const BellnoteError&) {
+            return QStringLiteral("<absent>");
+        }
+    }
+
+    TempFolder folder;
+    FakeClock clock;
+    FakeMessageBoxes boxes;
+    FakeFileDialogs dialogs;
+    FakeProgramEnd end;
+    FixedSerial serial; // 10: the key "0", so stored lines equal plain lines
+    FakeBattery battery;
+    FakeSound sound;
+    FakeLauncher launcher;
+    Services services;
+};
