@@ -48,9 +48,11 @@ public:
 
 // Every service faked, over a temporary application folder and registry.
 struct FakeServices {
-    explicit FakeServices(qint32 serialValue = 10)
+    // `appSubfolder` names an application folder inside the temporary one,
+    // which a test may leave uncreated.
+    explicit FakeServices(qint32 serialValue = 10, const QString& appSubfolder = QString())
         : serial(serialValue),
-          services{folder.path(), folder.file("registry.ini"), folder.file("autostart"), clock,
+          services{appSubfolder.isEmpty() ? folder.path() : folder.file(appSubfolder), folder.file("registry.ini"), folder.file("autostart"), clock,
                    boxes, dialogs, end, serial, battery, sound, launcher} {}
 
     Registry registry() const { return Registry(services.registryFile); }

@@ -1,0 +1,26 @@
+#include "editor/NewEntryLine.h"
+
+#include "store/DateTime.h"
+#include "store/EntryLine.h"
+
+#include <QTime>
+
+namespace NewEntryLine {
+
+QByteArray compose(const FormValues& values) {
+    const QString due = DateTime(values.date, QTime(0, 0)).toFileDate() + QLatin1Char(' ') +
+                        values.hours.trimmed() + QLatin1Char(':') + values.minutes.trimmed() +
+                        QLatin1Char(':') + values.seconds.trimmed();
+    return EntryLine::join(due.toUtf8(), static_cast<qint16>(values.recurrence),
+                           values.taskText.toUtf8(), QByteArray::number(values.taskKind));
+}
+
+bool hasControlCharacters(const QString& text) {
+    for (const QChar ch : text) {
+        if (ch.unicode() < 32)
+            return true;
+    }
+    return false;
+}
+
+} // namespace NewEntryLine
