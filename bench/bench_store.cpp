@@ -1,0 +1,213 @@
+// Speed of the schedule store on realistic schedule files, beside a baseline
+// that only reads the same file and splits it into lines.
+#include "platform/FileAccess.h"
+#include "platform/MachineSerial.h"
+#include "platform/MessageBoxes.h"
+#include "store/BellnoteMod.h"
+#include "store/DateTime.h"
+#include "store/EntryLine.h"
+#include "store/LineCodec.h"
+
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <random>
+
+namespace {
+
+constexpr qint32 Serial = 1234567890; // key "234567890"
+const QByteArray CrLf("\r\n");
+
+class BenchSerial : public MachineSerial {
+public:
+    qint32 serial() override { return Serial; }
+};
+
+class SilentBoxes : public MessageBoxes {
+public:
+    MsgAnswer show(const QString&, MsgIcon, MsgButtons, const QString&) override {
+        return MsgAnswer::Ok;
+    }
+};
+
+class AbortingEnd : public ProgramEnd {
+public:
+    [[noreturn]] void endNow() override { std::abort(); } // a corrupt fixture
+};
+
+// Entries as the editor writes them: due times over two years, every
+// recurrence, messages of varied length and some programs to start.
+QByteArray plainLine(std::mt19937& random) {
+    static const QByteArray messages[] = {
+        "Call the office",
+        "Dentist at 10:30, bring the insurance card",
+        "Pay the electricity bill",
+        "Team meeting, room 4.12 - agenda: budget, hiring, Q3 plan",
+        "Water the plants",
+        "Pick up the children from school, then groceries: milk, bread, eggs",
+        "Backup",
+        "Birthday of Anna - order flowers the day before!",
+    };
+    static const QByteArray programs[] = {
+        "/usr/bin/gnome-calculator",
+        "/home/user/Documents/Reports/Quarterly report 2026.pdf",
+        "/home/user/bin/backup-photos.sh",
+    };
+    std::uniform_int_distribution<int> day(0, 729), minute(0, 1439), recurrence(0, 5), kind(0, 9),
+        message(0, 7), program(0, 2);
+    const DateTime due(QDate(2026, 1, 1).addDays(day(random)),
+                       QTime::fromMSecsSinceStartOfDay(minute(random) * 60000));
+    const bool runs = kind(random) < 2;
+    return EntryLine::compose(due, static_cast<qint16>(recurrence(random)),
+                              runs ? programs[program(random)] : messages[message(random)],
+                              runs ? "1" : "0");
+}
+
+// The stored bytes of a schedule file of `entries` entries, made once per size.
+const QByteArray& scheduleFile(int entries) {
+    static QMap<int, QByteArray> files;
+    auto it = files.find(entries);
+    if (it == files.end()) {
+        std::mt19937 random(20260307);
+        const QByteArray key = LineCodec::keyFor(Serial);
+        QByteArray text;
+        for (int i = 0; i < entries; ++i)
+            text += LineCodec::encode(plainLine(random), key) + CrLf;
+        it = files.insert(entries, text);
+    }
+    return *it;
+}
+
+struct Fixture {
+    explicit Fixture(int entries)
+        : mod(dir.path(), serial, boxes, end), bytes(scheduleFile(entries)) {
+        if (!dir.isValid())
+            std::abort();
+        reset();
+    }
+    void reset() const { FileAccess::replaceAtomically(mod.schedulePath(), bytes); }
+
+    QTemporaryDir dir;
+    BenchSerial serial;
+    SilentBoxes boxes;
+    AbortingEnd end;
+    BellnoteMod mod;
+    const QByteArray& bytes;
+};
+
+void perEntry(benchmark::State& state, int entries) {
+    state.counters["entries"] = entries;
+    state.counters["file_bytes"] = static_cast<double>(scheduleFile(entries).size());
+    state.counters["per_entry"] = benchmark::Counter(
+        entries, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ReadAndSplitBaseline(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    Fixture f(entries);
+    const QString path = f.mod.schedulePath();
+    for (auto _ : state) {
+        const QByteArray text = FileAccess::readAll(path);
+        QList<QByteArray> lines;
+        qsizetype start = 0;
+        for (qsizetype pos; (pos = text.indexOf(CrLf, start)) >= 0; start = pos + 2)
+            lines.append(text.mid(start, pos - start));
+        if (lines.size() != entries)
+            state.SkipWithError("fixture mismatch");
+        benchmark::DoNotOptimize(lines.data());
+    }
+    perEntry(state, entries);
+}
+
+void BM_LoadScheduleFindNextDue(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    Fixture f(entries);
+    for (auto _ : state) {
+        f.mod.LoadSchedule();
+        f.mod.FindNextDue();
+        benchmark::DoNotOptimize(f.mod.NextDueIndex);
+    }
+    if (f.mod.EntryCount != entries + 1)
+        state.SkipWithError("fixture mismatch");
+    perEntry(state, entries);
+}
+
+// The two halves of the above, for a profile at a glance.
+void BM_LoadSchedule(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    Fixture f(entries);
+    for (auto _ : state) {
+        f.mod.LoadSchedule();
+        benchmark::DoNotOptimize(f.mod.EntryCount);
+    }
+    perEntry(state, entries);
+}
+
+void BM_FindNextDue(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    Fixture f(entries);
+    f.mod.LoadSchedule();
+    for (auto _ : state) {
+        f.mod.FindNextDue();
+        benchmark::DoNotOptimize(f.mod.NextDueIndex);
+    }
+    perEntry(state, entries);
+}
+
+void BM_AppendEntry(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    Fixture f(entries);
+    std::mt19937 random(1);
+    const QByteArray line = plainLine(random);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.reset();
+        state.ResumeTiming();
+        f.mod.AppendEntry(line);
+    }
+    if (FileAccess::size(f.mod.schedulePath()) <= f.bytes.size())
+        state.SkipWithError("nothing appended");
+    perEntry(state, entries);
+}
+
+// range(1): 0 the first entry, 1 the middle one, 2 the last one.
+void BM_RemoveEntry(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    const qint32 index = state.range(1) == 0 ? 1 : state.range(1) == 1 ? entries / 2 : entries;
+    Fixture f(entries);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.reset();
+        f.mod.LoadSchedule();
+        state.ResumeTiming();
+        if (!f.mod.RemoveEntry(index))
+            state.SkipWithError("nothing removed");
+    }
+    perEntry(state, entries);
+}
+
+} // namespace
+
+// Wall-clock time: the file system's share counts too.
+void overSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+
+BENCHMARK(BM_ReadAndSplitBaseline)->Apply(overSizes);
+BENCHMARK(BM_LoadScheduleFindNextDue)->Apply(overSizes);
+BENCHMARK(BM_LoadSchedule)->Apply(overSizes);
+BENCHMARK(BM_FindNextDue)->Apply(overSizes);
+BENCHMARK(BM_AppendEntry)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_RemoveEntry)
+    ->ArgNames({"entries", "at"})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({10000, 2})
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();
