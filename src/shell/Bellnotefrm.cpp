@@ -88,6 +88,7 @@ void Bellnotefrm::buildControls() {
     text1_->setObjectName(QStringLiteral("Text1"));
     text1_->setAccessibleName(QStringLiteral("Alert"));
     text1_->setReadOnly(true);
+    text1_->setTabChangesFocus(true);
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     text1_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: rgb(0,255,0); background: black; }"));
     text1_->setGeometry(twips(120, 120, 4455, 975));

@@ -6,7 +6,7 @@
 namespace {
 
 void setStaysOnTop(QWidget* window, bool on) {
-    const Qt::WindowFlags flags = window->windowFlags();
+    Qt::WindowFlags flags = window->windowFlags();
     if (flags.testFlag(Qt::WindowStaysOnTopHint) == on)
         return;
     // overrideWindowFlags does not re-create (and so hide) the window; the

@@ -64,8 +64,13 @@ private slots:
         const QList<QWidget*> order{text, f.form.findChild<QWidget*>("OkCmd"),
                                     f.form.findChild<QWidget*>("delaytxt"),
                                     f.form.findChild<QWidget*>("delaycmd")};
-        for (int i = 0; i + 1 < order.size(); ++i)
-            QCOMPARE(order[i]->nextInFocusChain(), order[i + 1]);
+        // The next of the four along the focus chain, past inner widgets such as viewports.
+        for (int i = 0; i + 1 < order.size(); ++i) {
+            QWidget* next = order[i]->nextInFocusChain();
+            while (!order.contains(next))
+                next = next->nextInFocusChain();
+            QCOMPARE(next, order[i + 1]);
+        }
     }
 
     void alertTextIsPlainAndShownOnTop() {

@@ -2,6 +2,11 @@
 
 #include "platform/ConfigKeys.h"
 
+#include "about/Aboutfrm.h"
+#include "editor/NewBellnotefrm.h"
+#include "settings/Settingsfrm.h"
+#include "status/MenuScrnfrm.h"
+
 #include <QMenu>
 #include <QTest>
 
@@ -92,9 +97,10 @@ private slots:
         }
         QVERIFY(f.form.aboutWindow && f.form.editorWindow && f.form.statusWindow &&
                 f.form.settingsWindow);
-        QCOMPARE(QApplication::topLevelWidgets().count(
-                     [](QWidget* w) { return w->isVisible(); }),
-                 qsizetype(4));
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        QCOMPARE(std::count_if(tops.begin(), tops.end(),
+                               [](QWidget* w) { return w->isVisible() && !qobject_cast<QMenu*>(w); }),
+                 4);
         QWidget* editor = f.form.editorWindow;
         items[1]->trigger();
         QCOMPARE(static_cast<QWidget*>(f.form.editorWindow), editor);

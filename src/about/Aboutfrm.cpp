@@ -1,0 +1,115 @@
+#include "about/Aboutfrm.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr double TwipsPerPixel = 15.0;
+const QString Title = QStringLiteral("Bellnote");
+const QString Contact = QStringLiteral("Contact");
+
+} // namespace
+
+Aboutfrm::Aboutfrm(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("Aboutfrm"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFixedSize(qRound(4680 / TwipsPerPixel), qRound(3135 / TwipsPerPixel));
+    QFont verdana(QStringLiteral("Verdana"));
+    verdana.setBold(true);
+    setFont(verdana);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    // Every move redraws the title, not only moves with a button down.
+    setMouseTracking(true);
+    Form_Load();
+}
+
+QString Aboutfrm::caption() {
+    return QStringLiteral("Bellnote  Version -") + QString::number(BELLNOTE_VERSION_MAJOR) +
+           QLatin1Char('.') + QString::number(BELLNOTE_VERSION_MINOR) +
+           QString::number(BELLNOTE_VERSION_PATCH);
+}
+
+QString Aboutfrm::maker() {
+    return QStringLiteral(BELLNOTE_MAKER);
+}
+
+QStringList Aboutfrm::contacts() {
+    return {QStringLiteral(BELLNOTE_CONTACT1), QStringLiteral(BELLNOTE_CONTACT2)};
+}
+
+void Aboutfrm::Form_Load() {
+    setWindowTitle(caption());
+    setAccessibleName(caption());
+    DrawAboutBox(false);
+}
+
+void Aboutfrm::DrawAboutBox(bool ChangeColor) {
+    changeColor_ = ChangeColor;
+    update();
+}
+
+QSizeF Aboutfrm::outerTwips() const {
+    const QRect outer = frameGeometry();
+    return {outer.width() * TwipsPerPixel, outer.height() * TwipsPerPixel};
+}
+
+QFont Aboutfrm::fontOfSize(int points) const {
+    QFont sized = font();
+    sized.setPointSize(points);
+    return sized;
+}
+
+// Drawn afresh from the current state, so covering the window loses nothing.
+void Aboutfrm::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QSizeF outer = outerTwips();
+    const double w = outer.width();
+    const double h = outer.height();
+    // Top-left corner of a string centred on the outer width, `offset` twips
+    // from the middle of the outer height.
+    const auto draw = [&](const QString& text, double offset, const QColor& colour) {
+        const QFontMetricsF metrics(painter.font());
+        const double tw = metrics.horizontalAdvance(text) * TwipsPerPixel;
+        const double th = metrics.height() * TwipsPerPixel;
+        const double left = w / 2 - tw / 2;
+        const double top = h / 2 - th / 2 + offset;
+        painter.setPen(colour);
+        painter.drawText(QPointF(left / TwipsPerPixel, top / TwipsPerPixel + metrics.ascent()),
+                         text);
+    };
+
+    painter.setFont(fontOfSize(36));
+    draw(Title, -780, QColor(0, 0, 0));
+    draw(Title, -740, palette().color(backgroundRole()));
+    draw(Title, -700, changeColor_ ? QColor(0, 0, 255) : QColor(255, 0, 0));
+
+    painter.setFont(fontOfSize(10));
+    draw(Contact, 0, QColor(0, 0, 0));
+    draw(maker(), 300, QColor(0, 0, 0));
+    const QStringList addresses = contacts();
+    draw(addresses[0], 600, QColor(0, 0, 0));
+    draw(addresses[1], 900, QColor(0, 0, 0));
+}
+
+void Aboutfrm::Form_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, float X, float Y) {
+    const QFontMetricsF metrics(fontOfSize(36));
+    const float tw = float(metrics.horizontalAdvance(Title) * TwipsPerPixel);
+    const float th = float(metrics.height() * TwipsPerPixel);
+    const QSizeF outer = outerTwips();
+    const float w = float(outer.width());
+    const float h = float(outer.height());
+    const float left = w / 2 - tw / 2;
+    const float right = w / 2 - tw / 2 + tw;
+    const float top = h / 2 - th / 2 - 700;
+    const float bottom = h / 2 - th / 2 - 700 + th;
+    DrawAboutBox(left < X && X < right && top < Y && Y < bottom);
+}
+
+void Aboutfrm::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF at = event->position() * TwipsPerPixel;
+    Form_MouseMove(event->buttons(), event->modifiers(), float(at.x()), float(at.y()));
+    QWidget::mouseMoveEvent(event);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class SettingCheckBox;
+struct Services;
+
+// The settings dialog. It reads the settings when it is made and writes all
+// of them back on every close, however it is closed. Closing deletes it, so
+// make it with new, also for exec().
+class Settingsfrm : public QDialog {
+    Q_OBJECT
+public:
+    explicit Settingsfrm(Services& services, QWidget* parent = nullptr);
+
+    SettingCheckBox* StartupChkbx;
+    SettingCheckBox* SndChkbx;
+    QPushButton* CloseCmd;
+    QPushButton* SelSoundCmd;
+    SettingCheckBox* enbatalrmchkbx;
+    QLineEdit* BAT_ALRM_VALUE;
+
+    void CloseCmd_Click();
+    void SelSoundCmd_Click();
+
+    void done(int result) override;
+
+signals:
+    // After each close has written the settings back.
+    void settingsSaved();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildControls();
+    void layOverBlanks();
+    void Form_Load();
+    void Form_Unload();
+    void unloadOnce();
+
+    Services& services_;
+    bool unloaded_ = false;
+};

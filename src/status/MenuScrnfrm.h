@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPoint>
+#include <QWidget>
+
+#include <functional>
+
+class BellnoteMod;
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class StatusGrid;
+struct Services;
+
+// The status list: every schedule entry in file order, deletable through the
+// grid's pop-up menu. Closing it deletes it.
+class MenuScrnfrm : public QWidget {
+    Q_OBJECT
+public:
+    MenuScrnfrm(Services& services, BellnoteMod& store, QWidget* parent = nullptr);
+
+    // Fills the grid from the schedule table.
+    void Bellnote_Status();
+    // The selected row: 1 for the first entry, 0 for none.
+    int RowSel() const;
+
+    // Shows the pop-up menu at the pointer and returns the item chosen, or
+    // nullptr. Replaceable, so that a menu choice needs no real popup.
+    using PopupRunner = std::function<QAction*(QMenu& menu, const QPoint& globalPos)>;
+    void setPopupRunner(PopupRunner runner);
+
+    QLabel* Label1;
+    StatusGrid* BellnoteGrid;
+    QPushButton* RetBellnoteCmd;
+    QMenu* RTClk_Grid;
+    QAction* DelBellnote_RTClk;
+
+    void BellnoteGrid_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
+    void DelBellnote_RTClk_Click();
+    void RetBellnoteCmd_Click();
+
+private:
+    void Form_Load();
+    void buildControls();
+    void setHeadings();
+    QString cellText(int row, int column) const;
+    // Where the confirmed line is now: its old row, else the first row that
+    // holds it; 0 when it is gone.
+    qint32 entryIndexOf(int row, const QByteArray& line) const;
+
+    Services& services_;
+    BellnoteMod& store_;
+    PopupRunner popup_;
+};

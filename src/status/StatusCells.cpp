@@ -1,0 +1,33 @@
+#include "status/StatusCells.h"
+
+#include "platform/BellnoteError.h"
+#include "store/EntryLine.h"
+
+namespace StatusCells {
+
+QString headingString() {
+    return QStringLiteral("Sr.No.|Date/Time                             |Message       "
+                          "                                                            "
+                          "           ");
+}
+
+QStringList headings() {
+    return headingString().split(QLatin1Char('|'));
+}
+
+Row of(qint32 index, const QByteArray& line) {
+    Row row;
+    row.serial = QString::number(index);
+    try {
+        const EntryLine::Fields fields = EntryLine::cut(line);
+        row.due = fields.due.toAlertText();
+        row.message = EntryLine::toDisplay(fields.text);
+    } catch (const BellnoteError&) {
+        // Listed as it stands, so that the user can still delete it.
+        row.due.clear();
+        row.message = EntryLine::toDisplay(line);
+    }
+    return row;
+}
+
+} // namespace StatusCells

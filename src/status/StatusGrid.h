@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QPoint>
+#include <QTableWidget>
+
+// The status grid: reports every mouse button that goes down on it. The left
+// button moves the selection first; the right button leaves it alone, so the
+// pop-up menu acts on the row chosen before.
+class StatusGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    explicit StatusGrid(QWidget* parent = nullptr);
+
+signals:
+    void mouseDown(Qt::MouseButton button, QPoint globalPos);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};

@@ -1,0 +1,165 @@
+#include "about/Aboutfrm.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+// The box of the title's coloured layer, in twips, worked out from the
+// window's own font and outer size.
+QRectF titleBox(const Aboutfrm& about) {
+    QFont font = about.font();
+    font.setPointSize(36);
+    const QFontMetricsF metrics(font);
+    const double tw = metrics.horizontalAdvance(QStringLiteral("Bellnote")) * 15;
+    const double th = metrics.height() * 15;
+    const double w = about.frameGeometry().width() * 15.0;
+    const double h = about.frameGeometry().height() * 15.0;
+    return {w / 2 - tw / 2, h / 2 - th / 2 - 700, tw, th};
+}
+
+struct Colours {
+    int red = 0;
+    int blue = 0;
+    int black = 0;
+};
+
+Colours count(const QImage& image) {
+    Colours c;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y) & 0xffffff;
+            c.red += p == 0xff0000;
+            c.blue += p == 0x0000ff;
+            c.black += p == 0x000000;
+        }
+    }
+    return c;
+}
+
+struct About {
+    QPointer<Aboutfrm> about = new Aboutfrm;
+    About() {
+        about->show();
+        if (!QTest::qWaitForWindowExposed(about))
+            qFatal("the about box was not shown");
+    }
+    ~About() { delete about.data(); }
+    Colours drawn() const { return count(about->grab().toImage()); }
+};
+
+} // namespace
+
+class TestAboutBox : public QObject {
+    Q_OBJECT
+private slots:
+    void caption() {
+        About a;
+        const QString expected = QStringLiteral("Bellnote  Version -%1.%2%3")
+                                     .arg(EXPECTED_VERSION_MAJOR)
+                                     .arg(EXPECTED_VERSION_MINOR)
+                                     .arg(EXPECTED_VERSION_PATCH);
+        QCOMPARE(a.about->windowTitle(), expected);
+        QCOMPARE(Aboutfrm::maker(), QStringLiteral(EXPECTED_MAKER));
+        QCOMPARE(Aboutfrm::contacts().size(), 2);
+        QVERIFY(a.about->testAttribute(Qt::WA_DeleteOnClose));
+        QVERIFY(a.about->hasMouseTracking());
+        QCOMPARE(a.about->size(), QSize(312, 209));
+        QVERIFY(a.about->font().bold());
+    }
+
+    void opensRed() {
+        About a;
+        QVERIFY(!a.about->changeColor());
+        const Colours c = a.drawn();
+        QVERIFY(c.red > 50);
+        QCOMPARE(c.blue, 0);
+        QVERIFY(c.black > 50);
+    }
+
+    void hover_data() {
+        QTest::addColumn<double>("dx"); // from the box's left edge, in twips; -1: the right edge
+        QTest::addColumn<double>("dy"); // from its top edge; -1: the bottom edge
+        QTest::addColumn<bool>("blue");
+        QTest::newRow("centre") << 0.5 << 0.5 << true;
+        QTest::newRow("on the left edge") << 0.0 << 0.5 << false;
+        QTest::newRow("just inside the left edge") << 0.001 << 0.5 << true;
+        QTest::newRow("on the right edge") << 1.0 << 0.5 << false;
+        QTest::newRow("just inside the right edge") << 0.999 << 0.5 << true;
+        QTest::newRow("on the top edge") << 0.5 << 0.0 << false;
+        QTest::newRow("just inside the top edge") << 0.5 << 0.001 << true;
+        QTest::newRow("on the bottom edge") << 0.5 << 1.0 << false;
+        QTest::newRow("just inside the bottom edge") << 0.5 << 0.999 << true;
+        QTest::newRow("left of it") << -0.2 << 0.5 << false;
+        QTest::newRow("below it") << 0.5 << 1.5 << false;
+        QTest::newRow("corner") << 0.0 << 0.0 << false;
+    }
+
+    void hover() {
+        QFETCH(double, dx);
+        QFETCH(double, dy);
+        QFETCH(bool, blue);
+        About a;
+        const QRectF box = titleBox(*a.about);
+        const float x = float(box.left() + dx * box.width());
+        const float y = float(box.top() + dy * box.height());
+        // Start from the other colour, so that the move itself must set it.
+        a.about->DrawAboutBox(!blue);
+        a.about->Form_MouseMove(Qt::NoButton, Qt::NoModifier, x, y);
+        QCOMPARE(a.about->changeColor(), blue);
+        const Colours c = a.drawn();
+        QCOMPARE(c.blue > 50, blue);
+        QCOMPARE(c.red > 50, !blue);
+    }
+
+    void pointerMovesTurnTheTitleBlueAndBack() {
+        About a;
+        const QRectF box = titleBox(*a.about);
+        const QPointF inside = box.center() / 15;
+        const QPointF outside(2, a.about->height() - 2);
+        for (const auto& [at, blue] : {std::pair{inside, true}, std::pair{outside, false}}) {
+            QMouseEvent move(QEvent::MouseMove, at, a.about->mapToGlobal(at), Qt::NoButton,
+                             Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(a.about, &move);
+            QCOMPARE(a.about->changeColor(), blue);
+        }
+    }
+
+    void redrawKeepsTheDrawing() {
+        About a;
+        a.about->DrawAboutBox(true);
+        const QImage first = a.about->grab().toImage();
+        // Hidden and shown again, as when covered and uncovered.
+        a.about->hide();
+        a.about->show();
+        QVERIFY(QTest::qWaitForWindowExposed(a.about));
+        QCOMPARE(a.about->grab().toImage(), first);
+        QVERIFY(count(first).blue > 50);
+    }
+
+    void titleLayersAreFortyTwipsApart() {
+        About a;
+        const QImage image = a.about->grab().toImage();
+        // The topmost row holding each layer's colour: the black layer is
+        // drawn 80 twips above the coloured one.
+        auto topRow = [&](QRgb colour) {
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    if ((image.pixel(x, y) & 0xffffff) == colour)
+                        return y;
+            return -1;
+        };
+        const int red = topRow(0xff0000);
+        const int black = topRow(0x000000);
+        QVERIFY(red > 0 && black >= 0);
+        QVERIFY(qAbs((red - black) - 80 / 15.0) <= 1.5);
+        const QRectF box = titleBox(*a.about);
+        QVERIFY(red >= box.top() / 15 - 1 && red < box.bottom() / 15);
+    }
+};
+
+QTEST_MAIN(TestAboutBox)
+#include "tst_aboutbox.moc"

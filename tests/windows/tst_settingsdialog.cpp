@@ -1,0 +1,368 @@
+#include "platform/Autostart.h"
+#include "platform/ConfigKeys.h"
+#include "settings/SettingCheckBox.h"
+#include "settings/Settingsfrm.h"
+#include "support/FakeServices.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+const QString Absent = QStringLiteral("<absent>");
+const QStringList Keys = {ConfigKeys::Startup, ConfigKeys::Sound, ConfigKeys::BatAlrm,
+                          ConfigKeys::BatAlrmVal};
+
+struct Settings {
+    FakeServices fake;
+    QPointer<Settingsfrm> dialog;
+
+    ~Settings() { delete dialog.data(); }
+
+    void store(const QStringList& values) {
+        for (int i = 0; i < Keys.size(); ++i) {
+            if (values[i] != Absent)
+                fake.set(Keys[i], values[i]);
+        }
+    }
+    QStringList stored() const {
+        QStringList out;
+        for (const QString& key : Keys)
+            out << fake.get(key);
+        return out;
+    }
+    Autostart autostart() const { return Autostart(fake.services.autostartDir); }
+    void open() {
+        dialog = new Settingsfrm(fake.services);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    }
+    QList<int> states() const {
+        return {dialog->StartupChkbx->state(), dialog->SndChkbx->state(),
+                dialog->enbatalrmchkbx->state()};
+    }
+    void deleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+enum class ClosePath { Button, CloseEvent, Escape, Reject, Platform };
+
+void closeBy(Settingsfrm* dialog, ClosePath path) {
+    switch (path) {
+    case ClosePath::Button:
+        QTest::mouseClick(dialog->CloseCmd, Qt::LeftButton);
+        break;
+    case ClosePath::CloseEvent:
+        dialog->close();
+        break;
+    case ClosePath::Escape:
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        break;
+    case ClosePath::Reject:
+        dialog->reject();
+        break;
+    case ClosePath::Platform:
+        dialog->windowHandle()->close();
+        break;
+    }
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(ClosePath)
+
+class TestSettingsDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void windowAndControls() {
+        Settings s;
+        s.open();
+        Settingsfrm* d = s.dialog;
+        QCOMPARE(d->windowTitle(), QStringLiteral("Bellnote - Settings"));
+        QVERIFY(d->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(d->StartupChkbx->text(), QStringLiteral("Start at Windows startup"));
+        QCOMPARE(d->SndChkbx->text(), QStringLiteral("&Enable sound alarm"));
+        QCOMPARE(d->CloseCmd->text(), QStringLiteral("&Close this window"));
+        QCOMPARE(d->SelSoundCmd->text(), QStringLiteral("&Select Sound"));
+        QCOMPARE(d->enbatalrmchkbx->text(),
+                 QStringLiteral("Enable &Battery Alarm") + QString(22, u' ') + QStringLiteral("%"));
+        QCOMPARE(d->SndChkbx->accessibleName(), QStringLiteral("Enable sound alarm"));
+        QCOMPARE(d->enbatalrmchkbx->accessibleName(), QStringLiteral("Enable Battery Alarm %"));
+        for (const char* name : {"StartupChkbx", "SndChkbx", "CloseCmd", "SelSoundCmd",
+                                 "enbatalrmchkbx", "BAT_ALRM_VALUE"})
+            QVERIFY2(d->findChild<QWidget*>(QString::fromLatin1(name)), name);
+        QVERIFY(d->width() >= 312 && d->height() >= 169);
+        for (QWidget* w : d->findChildren<QWidget*>()) {
+            if (qobject_cast<QPushButton*>(w) || qobject_cast<QCheckBox*>(w))
+                QVERIFY2(w->width() >= w->sizeHint().width(), qPrintable(w->objectName()));
+            QVERIFY2(d->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        }
+        // The number box lies in the gap of the caption's ink between the
+        // words and the percent sign.
+        const QRect box = d->BAT_ALRM_VALUE->geometry();
+        const QRect check = d->enbatalrmchkbx->geometry();
+        const QImage caption = d->enbatalrmchkbx->grab().toImage();
+        QList<bool> ink(caption.width(), false);
+        for (int x = 0; x < caption.width(); ++x)
+            for (int y = 0; y < caption.height(); ++y)
+                ink[x] = ink[x] || qGray(caption.pixel(x, y)) < 128;
+        int percentStart = int(ink.lastIndexOf(true));
+        while (percentStart > 0 && ink[percentStart - 1])
+            --percentStart;
+        const int wordsEnd = int(ink.lastIndexOf(true, percentStart - 1));
+        QVERIFY(wordsEnd > 0);
+        QVERIFY(box.left() - check.left() > wordsEnd);
+        QVERIFY(box.right() - check.left() < percentStart);
+        QVERIFY(box.center().y() - check.center().y() <= 2);
+        QCOMPARE(d->BAT_ALRM_VALUE->font().pointSizeF(), 9.75);
+        QCOMPARE(d->StartupChkbx->font().pointSize(), 9);
+        QVERIFY(d->StartupChkbx->font().bold() && d->BAT_ALRM_VALUE->font().bold());
+    }
+
+    void load_data() {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QList<int>>("states");
+        QTest::addColumn<QString>("threshold");
+        QTest::addColumn<QStringList>("after");
+        const QStringList defaults{"0", "0", "0", "10"};
+        QTest::newRow("first run") << QStringList{Absent, Absent, Absent, Absent}
+                                   << QList<int>{0, 0, 0} << "10" << defaults;
+        QTest::newRow("all on") << QStringList{"1", "1", "1", "25"} << QList<int>{1, 1, 1} << "25"
+                                << QStringList{"1", "1", "1", "25"};
+        QTest::newRow("greyed") << QStringList{"2", "0", "1", "10"} << QList<int>{2, 0, 1} << "10"
+                                << QStringList{"2", "0", "1", "10"};
+        QTest::newRow("7.5") << QStringList{"0", "1", "0", "7.5"} << QList<int>{0, 1, 0} << "8"
+                             << QStringList{"0", "1", "0", "7.5"};
+        QTest::newRow("15.5") << QStringList{"0", "0", "1", "15.5"} << QList<int>{0, 0, 1} << "16"
+                              << QStringList{"0", "0", "1", "15.5"};
+        QTest::newRow("14.5") << QStringList{"0", "0", "1", " 14.5 "} << QList<int>{0, 0, 1} << "14"
+                              << QStringList{"0", "0", "1", " 14.5 "};
+        // Controls filled before the failure keep what was read.
+        QTest::newRow("40000") << QStringList{"1", "1", "1", "40000"} << QList<int>{1, 1, 1} << "10"
+                               << defaults;
+        QTest::newRow("abc") << QStringList{"1", "0", "1", "abc"} << QList<int>{1, 0, 1} << "10"
+                             << defaults;
+        QTest::newRow("state 3") << QStringList{"1", "3", "1", "20"} << QList<int>{1, 0, 0} << "10"
+                                 << defaults;
+        QTest::newRow("sound missing")
+            << QStringList{"1", Absent, "1", "20"} << QList<int>{1, 0, 0} << "10" << defaults;
+        QTest::newRow("empty startup")
+            << QStringList{"", "1", "1", "20"} << QList<int>{0, 0, 0} << "10" << defaults;
+    }
+
+    void load() {
+        QFETCH(QStringList, values);
+        QFETCH(QList<int>, states);
+        QFETCH(QString, threshold);
+        QFETCH(QStringList, after);
+        Settings s;
+        s.store(values);
+        s.open();
+        QCOMPARE(s.states(), states);
+        QCOMPARE(s.dialog->BAT_ALRM_VALUE->text(), threshold);
+        QCOMPARE(s.stored(), after);
+        QCOMPARE(s.dialog->StartupChkbx->checkState() == Qt::PartiallyChecked, states[0] == 2);
+        QVERIFY(s.fake.boxes.shown.isEmpty());
+    }
+
+    void clicksNeverGrey() {
+        Settings s;
+        s.store({"2", "0", "0", "10"});
+        s.open();
+        QTest::mouseClick(s.dialog->StartupChkbx, Qt::LeftButton);
+        QCOMPARE(s.dialog->StartupChkbx->state(), 1);
+        QTest::mouseClick(s.dialog->StartupChkbx, Qt::LeftButton);
+        QCOMPARE(s.dialog->StartupChkbx->state(), 0);
+        QTest::mouseClick(s.dialog->StartupChkbx, Qt::LeftButton);
+        QCOMPARE(s.dialog->StartupChkbx->state(), 1);
+    }
+
+    void everyCloseSavesOnce_data() {
+        QTest::addColumn<ClosePath>("path");
+        QTest::newRow("button") << ClosePath::Button;
+        QTest::newRow("close event") << ClosePath::CloseEvent;
+        QTest::newRow("escape") << ClosePath::Escape;
+        QTest::newRow("reject") << ClosePath::Reject;
+        QTest::newRow("platform") << ClosePath::Platform;
+    }
+
+    void everyCloseSavesOnce() {
+        QFETCH(ClosePath, path);
+        Settings s;
+        s.store({"0", "0", "0", "10"});
+        s.open();
+        QSignalSpy saved(s.dialog.data(), &Settingsfrm::settingsSaved);
+        QTest::mouseClick(s.dialog->StartupChkbx, Qt::LeftButton);
+        QTest::mouseClick(s.dialog->enbatalrmchkbx, Qt::LeftButton, {}, {5, 5});
+        s.dialog->BAT_ALRM_VALUE->setText(QStringLiteral(" 25 "));
+        closeBy(s.dialog, path);
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(s.stored(), (QStringList{"1", "0", "1", " 25 "}));
+        QVERIFY(s.autostart().present());
+        QCOMPARE(s.fake.folder.read("autostart/Bellnote.desktop"),
+                 QByteArray("[Desktop Entry]\nType=Application\nName=Bellnote\nExec=") +
+                     Autostart::execValue(s.fake.folder.path() + "/Bellnote").toUtf8() + "\n");
+        s.deleteClosed();
+        QVERIFY(s.dialog.isNull());
+        QVERIFY(s.fake.boxes.shown.isEmpty());
+    }
+
+    void modalCloseSavesAndDeletes() {
+        Settings s;
+        s.store({"1", "1", "0", "30"});
+        QPointer<Settingsfrm> dialog = new Settingsfrm(s.fake.services);
+        QSignalSpy saved(dialog.data(), &Settingsfrm::settingsSaved);
+        QTimer::singleShot(0, dialog, [&] {
+            dialog->SndChkbx->setState(0);
+            QTest::mouseClick(dialog->CloseCmd, Qt::LeftButton);
+        });
+        dialog->exec();
+        QVERIFY(dialog.isNull());
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(s.stored(), (QStringList{"1", "0", "0", "30"}));
+        QVERIFY(s.autostart().present());
+    }
+
+    void runValueFollowsStartup_data() {
+        QTest::addColumn<QString>("startup");
+        QTest::addColumn<bool>("presentBefore");
+        QTest::addColumn<bool>("presentAfter");
+        QTest::newRow("on, none yet") << "1" << false << true;
+        QTest::newRow("on, kept") << "1" << true << true;
+        QTest::newRow("off, removed") << "0" << true << false;
+        QTest::newRow("off, none to remove") << "0" << false << false;
+        QTest::newRow("greyed, removed") << "2" << true << false;
+    }
+
+    void runValueFollowsStartup() {
+        QFETCH(QString, startup);
+        QFETCH(bool, presentBefore);
+        QFETCH(bool, presentAfter);
+        Settings s;
+        s.store({startup, "1", "0", "10"});
+        if (presentBefore)
+            s.autostart().write(QStringLiteral("/somewhere/else"));
+        s.open();
+        s.dialog->close();
+        QCOMPARE(s.stored(), (QStringList{startup, "1", "0", "10"}));
+        QCOMPARE(s.autostart().present(), presentAfter);
+        if (presentAfter)
+            QVERIFY(
+                s.fake.folder.read("autostart/Bellnote.desktop")
+                    .contains(Autostart::execValue(s.fake.folder.path() + "/Bellnote").toUtf8()));
+    }
+
+    void saveFailuresAreSilentStepByStep() {
+        Settings s;
+        s.store({"1", "0", "0", "10"});
+        // The autostart folder cannot be made: a file is in its place.
+        s.fake.folder.write("autostart", "not a folder");
+        s.open();
+        s.dialog->SndChkbx->setState(1);
+        s.dialog->close();
+        QCOMPARE(s.stored(), (QStringList{"1", "1", "0", "10"}));
+        QVERIFY(s.fake.boxes.shown.isEmpty());
+    }
+
+    void mistypedThresholdKeepsTheStoredOne_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("number") << "25"
+                                << "25";
+        QTest::newRow("blanks kept") << "  25 "
+                                     << "  25 ";
+        QTest::newRow("fraction verbatim") << "7.5"
+                                           << "7.5";
+        QTest::newRow("negative") << "-5"
+                                  << "-5";
+        QTest::newRow("letters") << "abc"
+                                 << "30";
+        QTest::newRow("empty") << ""
+                               << "30";
+        QTest::newRow("too large") << "40000"
+                                   << "30";
+        QTest::newRow("percent sign") << "25%"
+                                      << "30";
+    }
+
+    void mistypedThresholdKeepsTheStoredOne() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        Settings s;
+        s.store({"0", "1", "1", "30"});
+        s.open();
+        QTest::mouseClick(s.dialog->BAT_ALRM_VALUE, Qt::LeftButton);
+        s.dialog->BAT_ALRM_VALUE->selectAll();
+        QTest::keyClick(s.dialog->BAT_ALRM_VALUE, Qt::Key_Backspace);
+        QTest::keyClicks(s.dialog->BAT_ALRM_VALUE, typed);
+        QCOMPARE(s.dialog->BAT_ALRM_VALUE->text(), typed);
+        s.dialog->close();
+        // The other settings are saved whatever the threshold holds.
+        QCOMPARE(s.stored(), (QStringList{"0", "1", "1", stored}));
+        // And the next load does not reset them.
+        s.open();
+        QCOMPARE(s.states(), (QList<int>{0, 1, 1}));
+    }
+
+    void chooseSound_data() {
+        QTest::addColumn<QStringList>("answers"); // "new": a fresh sound; "self": MTP.wav itself
+        QTest::addColumn<QByteArray>("sound");
+        QTest::newRow("chosen") << QStringList{"new"} << QByteArray("RIFF new sound");
+        QTest::newRow("cancelled") << QStringList{""} << QByteArray("RIFF old sound");
+        QTest::newRow("itself") << QStringList{"self"} << QByteArray("RIFF old sound");
+        QTest::newRow("chosen, then cancelled")
+            << QStringList{"new", ""} << QByteArray("RIFF new sound");
+        QTest::newRow("missing file") << QStringList{"missing"} << QByteArray("RIFF old sound");
+    }
+
+    void chooseSound() {
+        QFETCH(QStringList, answers);
+        QFETCH(QByteArray, sound);
+        Settings s;
+        TempFolder elsewhere;
+        elsewhere.write("chime.wav", "RIFF new sound");
+        s.fake.folder.write("MTP.wav", "RIFF old sound");
+        for (const QString& answer : answers) {
+            if (answer == "new")
+                s.fake.dialogs.answers << elsewhere.file("chime.wav");
+            else if (answer == "self")
+                s.fake.dialogs.answers << s.fake.folder.file("MTP.wav");
+            else if (answer == "missing")
+                s.fake.dialogs.answers << elsewhere.file("gone.wav");
+            else
+                s.fake.dialogs.answers << QString();
+        }
+        s.open();
+        const QStringList before = QDir(s.fake.folder.path()).entryList(QDir::Files);
+        for (int i = 0; i < answers.size(); ++i)
+            QTest::mouseClick(s.dialog->SelSoundCmd, Qt::LeftButton);
+        QCOMPARE(s.fake.dialogs.requests.size(), answers.size());
+        const OpenFileRequest request = s.fake.dialogs.requests[0];
+        QCOMPARE(request.filters, (QStringList{"*.wav", "All files (*)"}));
+        QCOMPARE(request.selectedFilter, QStringLiteral("*.wav"));
+        QCOMPARE(s.fake.folder.read("MTP.wav"), sound);
+        // No temporary file is left behind, and the chosen file stays.
+        QCOMPARE(QDir(s.fake.folder.path()).entryList(QDir::Files), before);
+        QCOMPARE(elsewhere.read("chime.wav"), QByteArray("RIFF new sound"));
+        QVERIFY(s.fake.boxes.shown.isEmpty());
+    }
+
+    void firstSoundCreatesTheFile() {
+        Settings s;
+        TempFolder elsewhere;
+        elsewhere.write("chime.wav", "RIFF chime");
+        s.fake.dialogs.answers << elsewhere.file("chime.wav");
+        s.open();
+        QTest::mouseClick(s.dialog->SelSoundCmd, Qt::LeftButton);
+        QCOMPARE(s.fake.folder.read("MTP.wav"), QByteArray("RIFF chime"));
+    }
+};
+
+QTEST_MAIN(TestSettingsDialog)
+#include "tst_settingsdialog.moc"

@@ -1,0 +1,412 @@
+#include "status/MenuScrnfrm.h"
+#include "status/StatusCells.h"
+#include "status/StatusGrid.h"
+#include "store/BellnoteMod.h"
+#include "support/FakeServices.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+
+namespace {
+
+QByteArray entry(const QByteArray& due, const QByteArray& text, char rec = '0', char task = '0') {
+    return due + '\x01' + rec + '\x01' + text + '\x01' + task;
+}
+
+const QByteArray A = entry("3/7/06 14:05:00", "Call the office");
+const QByteArray B = entry("12/31/25 00:00:01", "/usr/bin/backup.sh", '1', '1');
+const QByteArray C = entry("1/2/27 12:30:00",
+                           "text, with commas\x01"
+                           "and SOH",
+                           '5');
+
+QByteArray fileOf(const QList<QByteArray>& lines) {
+    QByteArray text;
+    for (const QByteArray& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// What the rendered tooltip reads: tooltips take text that looks like markup as rich text.
+QString shownTip(const QString& tip) {
+    if (!Qt::mightBeRichText(tip))
+        return tip;
+    QTextDocument doc;
+    doc.setHtml(tip);
+    return doc.toPlainText();
+}
+
+// FixedSerial(10): the key "0", so the file holds the plain lines.
+struct Status {
+    FakeServices fake;
+    BellnoteMod store{fake.folder.path(), fake.serial, fake.boxes, fake.end};
+    QPointer<MenuScrnfrm> form;
+    QMenu* poppedMenu = nullptr;
+    QPoint poppedAt;
+    bool chooseDelete = true;
+
+    ~Status() { delete form.data(); }
+
+    void writeFile(const QList<QByteArray>& lines) {
+        fake.folder.write("Bellnote.rsf", fileOf(lines));
+    }
+    QByteArray file() const { return fake.folder.read("Bellnote.rsf"); }
+    bool hasFile() const { return fake.folder.exists("Bellnote.rsf"); }
+
+    void open() {
+        store.LoadSchedule();
+        form = new MenuScrnfrm(fake.services, store);
+        form->setPopupRunner([this](QMenu& menu, const QPoint& at) -> QAction* {
+            poppedMenu = &menu;
+            poppedAt = at;
+            return chooseDelete ? menu.actions().value(0) : nullptr;
+        });
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form));
+    }
+
+    StatusGrid* grid() const { return form->BellnoteGrid; }
+    QString cell(int row, int column) const {
+        const QTableWidgetItem* item = grid()->item(row - 1, column);
+        return item ? item->text() : QStringLiteral("<none>");
+    }
+    QStringList column(int c) const {
+        QStringList out;
+        for (int row = 1; row <= grid()->rowCount(); ++row)
+            out << cell(row, c);
+        return out;
+    }
+    QPoint rowCentre(int row) const {
+        return grid()->visualRect(grid()->model()->index(row - 1, 2)).center();
+    }
+    void press(Qt::MouseButton button, QPoint at) {
+        QTest::mouseClick(grid()->viewport(), button, {}, at);
+    }
+    void selectRow(int row) { press(Qt::LeftButton, rowCentre(row)); }
+    void deleteSelected() { press(Qt::RightButton, rowCentre(qMax(grid()->rowCount(), 1))); }
+};
+
+} // namespace
+
+class TestStatusList : public QObject {
+    Q_OBJECT
+private slots:
+    void windowAndControls() {
+        Status s;
+        s.open();
+        QCOMPARE(s.form->windowTitle(), QStringLiteral("Bellnote"));
+        QVERIFY(s.form->testAttribute(Qt::WA_DeleteOnClose));
+        QCOMPARE(s.form->size(), QSize(453, 255));
+        QCOMPARE(s.form->Label1->text(), QStringLiteral("Display Bellnote Status"));
+        QVERIFY(s.form->Label1->font().bold() && s.form->Label1->font().underline());
+        QCOMPARE(s.form->RetBellnoteCmd->text(), QStringLiteral("&Return to Bellnote"));
+        QCOMPARE(s.form->RetBellnoteCmd->accessibleName(), QStringLiteral("Return to Bellnote"));
+        QCOMPARE(s.form->DelBellnote_RTClk->text(), QStringLiteral("&Delete Bellnote"));
+        for (const char* name : {"Label1", "BellnoteGrid", "RetBellnoteCmd", "RTClk_Grid"})
+            QVERIFY2(s.form->findChild<QObject*>(QString::fromLatin1(name)), name);
+        // Captions are not cut by boxes narrower than the font needs.
+        for (QWidget* w :
+             {static_cast<QWidget*>(s.form->Label1), static_cast<QWidget*>(s.form->RetBellnoteCmd)})
+            QVERIFY(w->width() >= w->sizeHint().width());
+        QVERIFY(s.form->RTClk_Grid->actions() == QList<QAction*>{s.form->DelBellnote_RTClk});
+    }
+
+    void headingString() {
+        const QString heading = StatusCells::headingString();
+        QCOMPARE(heading.size(), 131);
+        const QStringList pieces = StatusCells::headings();
+        QCOMPARE(pieces.size(), 3);
+        QCOMPARE(pieces[0], QStringLiteral("Sr.No."));
+        QCOMPARE(pieces[1], QStringLiteral("Date/Time") + QString(29, u' '));
+        QCOMPARE(pieces[2], QStringLiteral("Message") + QString(78, u' '));
+    }
+
+    void columnsAsWideAsTheirHeadings() {
+        Status s;
+        s.writeFile({A});
+        s.open();
+        const QStringList pieces = StatusCells::headings();
+        const QFontMetrics metrics(s.grid()->font());
+        QCOMPARE(s.grid()->columnCount(), 3);
+        for (int c = 0; c < 3; ++c) {
+            QCOMPARE(s.grid()->horizontalHeaderItem(c)->text(), pieces[c]);
+            // Trailing blanks count, and the header's own margins come on top.
+            QVERIFY(s.grid()->columnWidth(c) > metrics.horizontalAdvance(pieces[c]));
+        }
+        // The same room for the header around each heading.
+        const int pad = s.grid()->columnWidth(0) - metrics.horizontalAdvance(pieces[0]);
+        QVERIFY(pad < metrics.horizontalAdvance(QStringLiteral("Sr.No.")));
+        for (int c = 1; c < 3; ++c)
+            QCOMPARE(s.grid()->columnWidth(c) - metrics.horizontalAdvance(pieces[c]), pad);
+        QVERIFY(metrics.horizontalAdvance(pieces[1]) >
+                metrics.horizontalAdvance(QStringLiteral("Date/Time")));
+    }
+
+    void fill_data() {
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::addColumn<bool>("headingRow");
+        QTest::addColumn<QStringList>("dates");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("no file") << false << QList<QByteArray>{} << false << QStringList{}
+                                 << QStringList{};
+        QTest::newRow("empty file")
+            << true << QList<QByteArray>{} << true << QStringList{} << QStringList{};
+        // File order, whatever the dates.
+        QTest::newRow("three entries")
+            << true << QList<QByteArray>{C, A, B} << true
+            << QStringList{"02 Jan 2027 12:30:00 PM", "07 Mar 2006 02:05:00 PM",
+                           "31 Dec 2025 12:00:01 AM"}
+            << QStringList{QStringLiteral("text, with commas\x01"
+                                          "and SOH"),
+                           "Call the office", "/usr/bin/backup.sh"};
+        QTest::newRow("no layout")
+            << true << QList<QByteArray>{A, "no separators here", entry("13/40/26 25:00:00", "x")}
+            << true << QStringList{"07 Mar 2006 02:05:00 PM", "", ""}
+            << QStringList{"Call the office", "no separators here",
+                           QString::fromLatin1(entry("13/40/26 25:00:00", "x"))};
+        QTest::newRow("not UTF-8")
+            << true << QList<QByteArray>{entry("3/7/26 09:05:00", "caf\xe9")} << true
+            << QStringList{"07 Mar 2026 09:05:00 AM"} << QStringList{QStringLiteral("caf\u00e9")};
+        QTest::newRow("markup") << true << QList<QByteArray>{entry("3/7/26 09:05:00", "<b>x</b>")}
+                                << true << QStringList{"07 Mar 2026 09:05:00 AM"}
+                                << QStringList{"<b>x</b>"};
+    }
+
+    void fill() {
+        QFETCH(bool, file);
+        QFETCH(QList<QByteArray>, lines);
+        QFETCH(bool, headingRow);
+        QFETCH(QStringList, dates);
+        QFETCH(QStringList, messages);
+        Status s;
+        if (file)
+            s.writeFile(lines);
+        s.open();
+        QCOMPARE(s.grid()->horizontalHeader()->isVisible(), headingRow);
+        QCOMPARE(s.grid()->rowCount(), int(lines.size()));
+        QStringList serials;
+        for (int i = 1; i <= lines.size(); ++i)
+            serials << QString::number(i);
+        QCOMPARE(s.column(0), serials);
+        QCOMPARE(s.column(1), dates);
+        QCOMPARE(s.column(2), messages);
+        for (int row = 1; row <= s.grid()->rowCount(); ++row)
+            QVERIFY(!(s.grid()->item(row - 1, 2)->flags() & Qt::ItemIsEditable));
+    }
+
+    void followsEveryReload() {
+        Status s;
+        s.writeFile({A});
+        s.open();
+        s.writeFile({A, B});
+        s.store.LoadSchedule();
+        QCOMPARE(s.column(2), (QStringList{"Call the office", "/usr/bin/backup.sh"}));
+    }
+
+    void toolTip_data() {
+        QTest::addColumn<int>("row"); // 0: click below the rows with none selected
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("first") << 1 << "Call the office";
+        QTest::newRow("markup") << 2 << "<b>bold</b>  &  <i>more</i>";
+        QTest::newRow("heading") << 0 << QString(QStringLiteral("Message") + QString(78, u' '));
+    }
+
+    void toolTip() {
+        QFETCH(int, row);
+        QFETCH(QString, tip);
+        Status s;
+        s.writeFile({A, entry("3/7/26 09:05:00", "<b>bold</b>  &  <i>more</i>")});
+        s.open();
+        if (row > 0)
+            s.selectRow(row);
+        else
+            s.press(Qt::LeftButton, {5, s.grid()->viewport()->height() - 3});
+        QCOMPARE(s.form->RowSel(), row);
+        QCOMPARE(shownTip(s.grid()->toolTip()), tip);
+        QCOMPARE(s.grid()->viewport()->toolTip(), s.grid()->toolTip());
+    }
+
+    void otherButtonsLeaveTheTip() {
+        Status s;
+        s.writeFile({A, B});
+        s.open();
+        s.selectRow(1);
+        s.press(Qt::MiddleButton, s.rowCentre(2));
+        QCOMPARE(s.grid()->toolTip(), QStringLiteral("Call the office"));
+        QVERIFY(s.poppedMenu == nullptr);
+    }
+
+    void rightButtonPopsTheMenuAndKeepsTheSelection() {
+        Status s;
+        s.writeFile({A, B, C});
+        s.open();
+        s.chooseDelete = false;
+        s.selectRow(1);
+        s.press(Qt::RightButton, s.rowCentre(3));
+        QCOMPARE(s.poppedMenu, s.form->RTClk_Grid);
+        QCOMPARE(s.poppedAt, s.grid()->viewport()->mapToGlobal(s.rowCentre(3)));
+        QCOMPARE(s.form->RowSel(), 1);
+        QVERIFY(s.fake.boxes.shown.isEmpty());
+        QCOMPARE(s.file(), fileOf({A, B, C}));
+    }
+
+    void deleteWithHeadingRowDoesNothing() {
+        Status s;
+        s.writeFile({A, B});
+        s.open();
+        QCOMPARE(s.form->RowSel(), 0);
+        s.deleteSelected();
+        QVERIFY(s.poppedMenu != nullptr);
+        QVERIFY(s.fake.boxes.shown.isEmpty());
+        QCOMPARE(s.file(), fileOf({A, B}));
+    }
+
+    void cancelChangesNothing() {
+        Status s;
+        s.writeFile({A, B, C});
+        s.open();
+        s.store.FindNextDue();
+        const QByteArray pending = s.store.NextDueText;
+        s.fake.boxes.answers = {MsgAnswer::Cancel};
+        s.selectRow(2);
+        s.deleteSelected();
+        QCOMPARE(s.fake.boxes.shown.size(), 1);
+        const RecordedBox box = s.fake.boxes.shown[0];
+        QCOMPARE(box.text, QStringLiteral("Delete Bellnote with message \r\n/usr/bin/backup.sh"));
+        QCOMPARE(box.icon, MsgIcon::None);
+        QCOMPARE(box.buttons, MsgButtons::OkCancel);
+        QCOMPARE(box.title, QStringLiteral("Bellnote"));
+        QCOMPARE(s.file(), fileOf({A, B, C}));
+        QCOMPARE(s.store.NextDueText, pending);
+        QCOMPARE(s.column(0), (QStringList{"1", "2", "3"}));
+    }
+
+    void okDeletesAndRenumbers_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QList<QByteArray>>("left");
+        QTest::addColumn<QByteArray>("nextDue");
+        QTest::newRow("first") << 1 << QList<QByteArray>{B, C} << QByteArray("/usr/bin/backup.sh");
+        QTest::newRow("middle") << 2 << QList<QByteArray>{A, C} << QByteArray("Call the office");
+        QTest::newRow("last") << 3 << QList<QByteArray>{A, B} << QByteArray("Call the office");
+    }
+
+    void okDeletesAndRenumbers() {
+        QFETCH(int, row);
+        QFETCH(QList<QByteArray>, left);
+        QFETCH(QByteArray, nextDue);
+        Status s;
+        s.writeFile({A, B, C});
+        s.open();
+        s.store.FindNextDue();
+        QStringList signalsSeen;
+        connect(&s.store, &BellnoteMod::scheduleLoaded, [&] { signalsSeen << "loaded"; });
+        connect(&s.store, &BellnoteMod::nextDueScanned, [&] { signalsSeen << "scanned"; });
+        s.selectRow(row);
+        s.deleteSelected();
+        QCOMPARE(s.fake.boxes.shown.size(), 1);
+        QCOMPARE(s.file(), fileOf(left));
+        QCOMPARE(signalsSeen, (QStringList{"loaded", "scanned"}));
+        QCOMPARE(s.store.NextDueText, nextDue);
+        QCOMPARE(s.column(0), (QStringList{"1", "2"}));
+        QCOMPARE(s.column(2).size(), 2);
+        QCOMPARE(s.cell(1, 2), StatusCells::of(1, left[0]).message);
+        QCOMPARE(s.cell(2, 2), StatusCells::of(2, left[1]).message);
+    }
+
+    void deletingTheLastEntryLeavesNothingPending() {
+        Status s;
+        s.writeFile({A});
+        s.open();
+        s.store.FindNextDue();
+        QCOMPARE(s.store.NextDueText, QByteArray("Call the office"));
+        s.selectRow(1);
+        s.deleteSelected();
+        QVERIFY(!s.hasFile());
+        QCOMPARE(s.store.EntryCount, 0);
+        // The scan keeps the record when no entry is left; the emptied text is what counts.
+        QCOMPARE(s.store.NextDueText, QByteArray());
+        QCOMPARE(s.grid()->rowCount(), 0);
+        QVERIFY(!s.grid()->horizontalHeader()->isVisible());
+    }
+
+    void lineWithoutLayoutCanBeDeleted() {
+        Status s;
+        s.writeFile({A, "no separators here"});
+        s.open();
+        s.selectRow(2);
+        s.deleteSelected();
+        QCOMPARE(s.fake.boxes.texts(), QStringList{QStringLiteral(
+                                           "Delete Bellnote with message \r\nno separators here")});
+        QCOMPARE(s.file(), fileOf({A}));
+        QCOMPARE(s.fake.end.calls, 0);
+        QCOMPARE(s.column(2), QStringList{"Call the office"});
+    }
+
+    // The alert engine or the entry form may change the schedule while the
+    // confirmation is open; the entry removed is the one confirmed, or none.
+    void entryChangedUnderTheBox_data() {
+        QTest::addColumn<QList<QByteArray>>("meanwhile");
+        QTest::addColumn<bool>("reloaded");
+        QTest::addColumn<QList<QByteArray>>("left");
+        const QByteArray movedA = entry("3/8/06 14:05:00", "Call the office");
+        QTest::newRow("moved up") << QList<QByteArray>{B, C, movedA} << true
+                                  << QList<QByteArray>{C, movedA};
+        QTest::newRow("moved down")
+            << QList<QByteArray>{entry("1/1/26 00:00:00", "new"), A, B, C} << true
+            << QList<QByteArray>{entry("1/1/26 00:00:00", "new"), A, C};
+        QTest::newRow("gone") << QList<QByteArray>{A, C} << true << QList<QByteArray>{A, C};
+        QTest::newRow("other entry in its row")
+            << QList<QByteArray>{A, entry("1/1/26 00:00:00", "new"), C} << true
+            << QList<QByteArray>{A, entry("1/1/26 00:00:00", "new"), C};
+        QTest::newRow("file changed, not reloaded")
+            << QList<QByteArray>{A, C} << false << QList<QByteArray>{A, C};
+        QTest::newRow("moved, not reloaded")
+            << QList<QByteArray>{B, C, A} << false << QList<QByteArray>{C, A};
+    }
+
+    void entryChangedUnderTheBox() {
+        QFETCH(QList<QByteArray>, meanwhile);
+        QFETCH(bool, reloaded);
+        QFETCH(QList<QByteArray>, left);
+        Status s;
+        s.writeFile({A, B, C});
+        s.open();
+        s.fake.boxes.whileOpen = [&](const RecordedBox&) {
+            s.writeFile(meanwhile);
+            if (reloaded) {
+                s.store.LoadSchedule();
+                s.store.FindNextDue();
+            }
+        };
+        s.selectRow(2);
+        s.deleteSelected();
+        QCOMPARE(s.fake.boxes.texts(), QStringList{QStringLiteral(
+                                           "Delete Bellnote with message \r\n/usr/bin/backup.sh")});
+        QCOMPARE(s.file(), fileOf(left));
+        QStringList messages;
+        for (int i = 0; i < left.size(); ++i)
+            messages << StatusCells::of(i + 1, left[i]).message;
+        QCOMPARE(s.column(2), messages);
+    }
+
+    void returnUnloads() {
+        Status s;
+        s.writeFile({A});
+        s.open();
+        QTest::mouseClick(s.form->RetBellnoteCmd, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(s.form.isNull());
+        // A closed list no longer follows the store.
+        s.store.LoadSchedule();
+    }
+};
+
+QTEST_MAIN(TestStatusList)
+#include "tst_statuslist.moc"
