@@ -1,12 +1,12 @@
 #include "platform/Autostart.h"
 
 #include "platform/BellnoteError.h"
+#include "platform/UserConfig.h"
 #include "platform/FileAccess.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <filesystem>
 #include <system_error>
@@ -73,11 +73,7 @@ bool Autostart::present() const {
 }
 
 QString Autostart::defaultDir() {
-    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    // Qt passes a relative XDG_CONFIG_HOME through; the XDG rules say to ignore it.
-    if (QDir::isRelativePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/autostart");
+    return userConfigDir() + QStringLiteral("/autostart");
 }
 
 QString Autostart::execValue(const QString& programPath) {

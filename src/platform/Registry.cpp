@@ -1,10 +1,10 @@
 #include "platform/Registry.h"
 
 #include "platform/BellnoteError.h"
+#include "platform/UserConfig.h"
 
 #include <QDir>
 #include <QSettings>
-#include <QStandardPaths>
 
 #include <utility>
 
@@ -100,9 +100,5 @@ void Registry::RegDelete(const QString& path) {
 }
 
 QString Registry::defaultFile() {
-    QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    // Qt passes a relative XDG_CONFIG_HOME through; the XDG rules say to ignore it.
-    if (QDir::isRelativePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/Bellnote/registry.ini");
+    return userConfigDir() + QStringLiteral("/Bellnote/registry.ini");
 }

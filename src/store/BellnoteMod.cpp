@@ -145,12 +145,17 @@ void BellnoteMod::AppendEntry(const QByteArray& line) {
     boxes_.show(updatedText(), MsgIcon::Information, MsgButtons::Ok);
 }
 
-bool BellnoteMod::RemoveEntry(qint32 index) {
+bool BellnoteMod::readWithout(qint32 index, QByteArray& text) {
     const QString path = schedulePath();
     if (!FileAccess::exists(path))
         return false;
-    QByteArray text = FileAccess::readAll(path);
-    if (!cutEntry(text, index))
+    text = FileAccess::readAll(path);
+    return cutEntry(text, index);
+}
+
+bool BellnoteMod::RemoveEntry(qint32 index) {
+    QByteArray text;
+    if (!readWithout(index, text))
         return false;
     writeSchedule(text);
     return true;
@@ -158,14 +163,11 @@ bool BellnoteMod::RemoveEntry(qint32 index) {
 
 bool BellnoteMod::MoveEntry(qint32 index, const QByteArray& line) {
     const QByteArray stored = storedForm(line);
-    const QString path = schedulePath();
-    if (!FileAccess::exists(path))
-        return false;
-    QByteArray text = FileAccess::readAll(path);
-    if (!cutEntry(text, index))
+    QByteArray text;
+    if (!readWithout(index, text))
         return false;
     appendStored(text, stored);
-    FileAccess::replaceAtomically(path, text);
+    FileAccess::replaceAtomically(schedulePath(), text);
     boxes_.show(updatedText(), MsgIcon::Information, MsgButtons::Ok);
     return true;
 }

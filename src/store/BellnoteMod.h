@@ -64,6 +64,8 @@ private:
     QByteArray storedForm(const QByteArray& line);
     // Cuts entry `index` out of the file text; false when the text lacks it.
     bool cutEntry(QByteArray& text, qint32 index) const;
+    // The file's text without entry `index`; false when there is no file or no such entry.
+    bool readWithout(qint32 index, QByteArray& text);
     static void appendStored(QByteArray& text, const QByteArray& stored);
     void writeSchedule(const QByteArray& text);
 

@@ -1,6 +1,8 @@
 #include "platform/Autostart.h"
 #include "platform/BellnoteError.h"
 #include "support/TempFolder.h"
+#include "support/Failures.h"
+#include "support/ScopedEnv.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,14 +18,6 @@
 // there are written with escapes.
 namespace {
 
-int failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const BellnoteError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // Reads Exec the way a desktop does: GLib's key file, the field codes expanded
 // (only %% may occur), then GLib's shell splitting. Prints the argv as JSON.
@@ -182,16 +176,16 @@ private slots:
 
     void removeWithoutEntryFails() {
         Autostart autostart(autostartDir());
-        QCOMPARE(failureOf([&] { autostart.remove(); }), BellnoteError::FileNotFound);
+        QCOMPARE(failureNumber([&] { autostart.remove(); }), BellnoteError::FileNotFound);
         autostart.write("/opt");
         autostart.remove();
-        QCOMPARE(failureOf([&] { autostart.remove(); }), BellnoteError::FileNotFound);
+        QCOMPARE(failureNumber([&] { autostart.remove(); }), BellnoteError::FileNotFound);
     }
 
     void writeFailureFails() {
         folder_->write("blocker", "x");
         Autostart autostart(folder_->file("blocker/autostart"));
-        QVERIFY(failureOf([&] { autostart.write("/opt"); }) != 0);
+        QVERIFY(failureNumber([&] { autostart.write("/opt"); }) != 0);
         QVERIFY(!autostart.present());
     }
 
@@ -208,17 +202,8 @@ private slots:
     void defaultDirFollowsXdgConfigHome() {
         QFETCH(QByteArray, xdgConfigHome);
         QFETCH(QString, expected);
-        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-        if (xdgConfigHome.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", xdgConfigHome);
-        const QString actual = Autostart::defaultDir();
-        if (saved.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", saved);
-        QCOMPARE(actual, expected);
+        const ScopedEnv env("XDG_CONFIG_HOME", xdgConfigHome);
+        QCOMPARE(Autostart::defaultDir(), expected);
     }
 };
 

@@ -2,20 +2,14 @@
 #include "platform/Conversions.h"
 
 #include <QLocale>
+#include "support/Failures.h"
+
 #include <QTest>
 
 #include <functional>
 
 namespace {
 
-int failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const BellnoteError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 // What is not a number for both readers.
 void addNonNumbers() {
@@ -91,13 +85,13 @@ private slots:
     }
     void toInt16OutOfRangeFails() {
         QFETCH(QString, text);
-        QCOMPARE(failureOf([&] { Conversions::toInt16(text); }), BellnoteError::TypeMismatch);
+        QCOMPARE(failureNumber([&] { Conversions::toInt16(text); }), BellnoteError::TypeMismatch);
     }
 
     void toInt16NonNumberFails_data() { addNonNumbers(); }
     void toInt16NonNumberFails() {
         QFETCH(QString, text);
-        QCOMPARE(failureOf([&] { Conversions::toInt16(text); }), BellnoteError::TypeMismatch);
+        QCOMPARE(failureNumber([&] { Conversions::toInt16(text); }), BellnoteError::TypeMismatch);
     }
 
     void equalsOne_data() {
@@ -123,7 +117,7 @@ private slots:
     void equalsOneNonNumberFails_data() { addNonNumbers(); }
     void equalsOneNonNumberFails() {
         QFETCH(QString, text);
-        QCOMPARE(failureOf([&] { Conversions::equalsOne(text); }), BellnoteError::TypeMismatch);
+        QCOMPARE(failureNumber([&] { Conversions::equalsOne(text); }), BellnoteError::TypeMismatch);
     }
 };
 

@@ -2,6 +2,8 @@
 #include "platform/ConfigKeys.h"
 #include "platform/Registry.h"
 #include "support/TempFolder.h"
+#include "support/Failures.h"
+#include "support/ScopedEnv.h"
 
 #include <QFile>
 #include <QSettings>
@@ -15,14 +17,6 @@ namespace {
 
 constexpr int RegistryNotFound = -2147024894;
 
-std::optional<BellnoteError> failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const BellnoteError& e) {
-        return e;
-    }
-    return std::nullopt;
-}
 
 void addAllPaths() {
     QTest::addColumn<QString>("path");
@@ -259,17 +253,8 @@ private slots:
     void defaultFileIsInUserConfig() {
         QFETCH(QByteArray, xdgConfigHome);
         QFETCH(QString, expected);
-        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-        if (xdgConfigHome.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", xdgConfigHome);
-        const QString actual = Registry::defaultFile();
-        if (saved.isNull())
-            qunsetenv("XDG_CONFIG_HOME");
-        else
-            qputenv("XDG_CONFIG_HOME", saved);
-        QCOMPARE(actual, expected);
+        const ScopedEnv env("XDG_CONFIG_HOME", xdgConfigHome);
+        QCOMPARE(Registry::defaultFile(), expected);
     }
 };
 

@@ -1,18 +1,9 @@
 #include "platform/BellnoteError.h"
 #include "store/LineCodec.h"
 
-#include <QTest>
+#include "support/Failures.h"
 
-namespace {
-int failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const BellnoteError& e) {
-        return e.number();
-    }
-    return 0;
-}
-} // namespace
+#include <QTest>
 
 class TestLineCodec : public QObject {
     Q_OBJECT
@@ -74,7 +65,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, key);
         QFETCH(int, number);
-        QCOMPARE(failureOf([&] {
+        QCOMPARE(failureNumber([&] {
                      if (encode)
                          LineCodec::encode(text, key);
                      else

@@ -2,6 +2,7 @@
 #include "store/BellnoteMod.h"
 #include "store/LineCodec.h"
 #include "support/Fakes.h"
+#include "support/Failures.h"
 #include "support/TempFolder.h"
 
 #include <QTest>
@@ -29,14 +30,6 @@ struct Store {
     bool hasFile() const { return folder.exists("Bellnote.rsf"); }
 };
 
-int failureOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const BellnoteError& e) {
-        return e.number();
-    }
-    return 0;
-}
 
 } // namespace
 
@@ -182,7 +175,7 @@ private slots:
         Store s;
         s.folder.write("Bellnote.rsf", "a\r\n");
         // With the key "0" a CR LF in the text is stored as it is.
-        QCOMPARE(failureOf([&] { s.mod.AppendEntry(entry("1/1/27 10:00:00", "x\r\ny")); }), 5);
+        QCOMPARE(failureNumber([&] { s.mod.AppendEntry(entry("1/1/27 10:00:00", "x\r\ny")); }), 5);
         QCOMPARE(s.file(), QByteArray("a\r\n"));
         QVERIFY(s.boxes.shown.isEmpty());
     }
@@ -190,14 +183,14 @@ private slots:
     void appendRefusesCodesPast255() {
         Store s(1999); // key "999"
         s.folder.write("Bellnote.rsf", "a\r\n");
-        QCOMPARE(failureOf([&] { s.mod.AppendEntry(entry("1/1/27 10:00:00", "\xf7")); }), 5);
+        QCOMPARE(failureNumber([&] { s.mod.AppendEntry(entry("1/1/27 10:00:00", "\xf7")); }), 5);
         QCOMPARE(s.file(), QByteArray("a\r\n"));
         QVERIFY(s.boxes.shown.isEmpty());
     }
 
     void keyWithoutDigitsFails() {
         Store s(5);
-        QCOMPARE(failureOf([&] { s.mod.AppendEntry("x"); }), 13);
+        QCOMPARE(failureNumber([&] { s.mod.AppendEntry("x"); }), 13);
         QVERIFY(!s.hasFile());
     }
 
@@ -206,7 +199,7 @@ private slots:
         FakeMessageBoxes boxes;
         FakeProgramEnd end;
         BellnoteMod mod(QStringLiteral("/nonexistent/folder"), serial, boxes, end);
-        QVERIFY(failureOf([&] { mod.AppendEntry(entry("1/1/27 10:00:00", "x")); }) != 0);
+        QVERIFY(failureNumber([&] { mod.AppendEntry(entry("1/1/27 10:00:00", "x")); }) != 0);
         QVERIFY(boxes.shown.isEmpty());
     }
 
@@ -217,7 +210,7 @@ private slots:
         QCOMPARE(s.mod.EntryCount, 2);
         // A line from another machine: its bytes decode below zero.
         s.folder.write("Bellnote.rsf", s.file() + "\x01\x01\r\n");
-        QCOMPARE(failureOf([&] { s.mod.LoadSchedule(); }), 5);
+        QCOMPARE(failureNumber([&] { s.mod.LoadSchedule(); }), 5);
         QCOMPARE(s.mod.EntryCount, 2);
         QCOMPARE(s.mod.EntryLines.size(), 2);
         QCOMPARE(s.mod.EntrySpans.size(), 2);
@@ -255,8 +248,8 @@ private slots:
         Store s;
         s.folder.write("Bellnote.rsf", "1\r\n");
         s.mod.LoadSchedule();
-        QCOMPARE(failureOf([&] { s.mod.MoveEntry(1, "a\r\nb"); }), 5);
-        QCOMPARE(failureOf([&] { s.mod.CheckEntry("a\r\nb"); }), 5);
+        QCOMPARE(failureNumber([&] { s.mod.MoveEntry(1, "a\r\nb"); }), 5);
+        QCOMPARE(failureNumber([&] { s.mod.CheckEntry("a\r\nb"); }), 5);
         QCOMPARE(s.file(), QByteArray("1\r\n"));
     }
 
