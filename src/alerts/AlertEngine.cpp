@@ -24,12 +24,18 @@ const QString CrLf = QStringLiteral("\r\n");
 // The recurrence steps; nullopt for a code that does not move the entry.
 std::optional<DateTime> nextOccurrence(const DateTime& due, qint16 recurrence) {
     switch (recurrence) {
-    case 1: return due.addDays(1);
-    case 2: return due.addDays(7);
-    case 3: return due.addDays(15);
-    case 4: return due.addMonths(1);
-    case 5: return due.addYears(1);
-    default: return std::nullopt;
+    case 1:
+        return due.addDays(1);
+    case 2:
+        return due.addDays(7);
+    case 3:
+        return due.addDays(15);
+    case 4:
+        return due.addMonths(1);
+    case 5:
+        return due.addYears(1);
+    default:
+        return std::nullopt;
     }
 }
 

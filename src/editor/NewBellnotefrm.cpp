@@ -347,9 +347,7 @@ void NewBellnotefrm::SaveCmd_Click() {
         store_.LoadSchedule();
     } catch (const BellnoteError& error) {
         // The file is rewritten atomically: it holds the old schedule or the whole new line.
-        services_.boxes.show(
-            error.numberedText(),
-            MsgIcon::Critical, MsgButtons::Ok);
+        services_.boxes.show(error.numberedText(), MsgIcon::Critical, MsgButtons::Ok);
         return;
     }
     store_.FindNextDue();

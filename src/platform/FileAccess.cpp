@@ -27,12 +27,12 @@ BellnoteError lastError(const QString& fallbackText) {
 namespace FileAccess {
 
 bool exists(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 qint64 size(const QString& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         throw BellnoteError::fromErrno(errno);
     return st.st_size;
@@ -42,7 +42,7 @@ QByteArray readAll(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw BellnoteError::fromErrno(errno);
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int err = errno;
         ::close(fd);

@@ -5,9 +5,9 @@
 
 // The modal file-open dialog, behind a seam.
 struct OpenFileRequest {
-    QStringList filters;      // Qt name filters, e.g. "All files (*)"
-    QString selectedFilter;   // the one selected first
-    QString initialName;      // file name preset in the dialog, may be empty
+    QStringList filters;    // Qt name filters, e.g. "All files (*)"
+    QString selectedFilter; // the one selected first
+    QString initialName;    // file name preset in the dialog, may be empty
 };
 
 class FileDialogs {

@@ -26,7 +26,7 @@ qint32 SystemMachineSerial::serial() {
         return value_;
     qint32 value = 0;
     if (!serialFromMachineId(QSysInfo::machineUniqueId(), &value)) {
-        struct statvfs fs{};
+        struct statvfs fs {};
         if (::statvfs("/", &fs) != 0)
             throw BellnoteError::fromErrno(errno);
         value = static_cast<qint32>(static_cast<quint32>(fs.f_fsid & 0xffffffffu));

@@ -26,7 +26,7 @@ QPixmap drawBell(int size) {
     p.setBrush(QColor(240, 190, 40));
     p.drawPath(body);
     p.setBrush(QColor(120, 80, 0));
-    p.drawEllipse(QPointF(16, 27), 3, 3); // clapper
+    p.drawEllipse(QPointF(16, 27), 3, 3);  // clapper
     p.drawEllipse(QPointF(16, 3.5), 2, 2); // loop
     return pixmap;
 }

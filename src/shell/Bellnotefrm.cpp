@@ -36,8 +36,7 @@ QRect twips(int left, int top, int width, int height) {
 }
 
 // Creates the window when it is not there; otherwise only brings it forward.
-template <class Window, class Make>
-Window* showSingle(QPointer<Window>& slot, Make make) {
+template <class Window, class Make> Window* showSingle(QPointer<Window>& slot, Make make) {
     if (!slot)
         slot = make();
     slot->show();
@@ -74,8 +73,8 @@ Bellnotefrm::Bellnotefrm(Services& services, BellnoteMod& store, QWidget* parent
 }
 
 Bellnotefrm::~Bellnotefrm() {
-    for (QWidget* w : std::initializer_list<QWidget*>{aboutWindow, editorWindow, statusWindow,
-                                                      settingsWindow})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{aboutWindow, editorWindow, statusWindow, settingsWindow})
         delete w;
 }
 
@@ -90,7 +89,8 @@ void Bellnotefrm::buildControls() {
     text1_->setReadOnly(true);
     text1_->setTabChangesFocus(true);
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text1_->setStyleSheet(QStringLiteral("QPlainTextEdit { color: rgb(0,255,0); background: black; }"));
+    text1_->setStyleSheet(
+        QStringLiteral("QPlainTextEdit { color: rgb(0,255,0); background: black; }"));
     text1_->setGeometry(twips(120, 120, 4455, 975));
 
     okCmd_ = new QPushButton(QStringLiteral("&Ok"), this);
@@ -114,7 +114,8 @@ void Bellnotefrm::buildControls() {
     label1_->setObjectName(QStringLiteral("Label1"));
     label1_->setGeometry(twips(2160, 1320, 465, 210));
 
-    for (QWidget* w : std::initializer_list<QWidget*>{text1_, okCmd_, delaytxt_, delaycmd_, label1_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{text1_, okCmd_, delaytxt_, delaycmd_, label1_})
         w->setFont(controlFont);
     setTabOrder(text1_, okCmd_);
     setTabOrder(okCmd_, delaytxt_);
@@ -129,11 +130,14 @@ void Bellnotefrm::buildMenu() {
         QString caption;
         void (Bellnotefrm::*click)();
     } items[] = {
-        {"AboutBellnote_RTMenu", QStringLiteral("A&bout Bellnote"), &Bellnotefrm::AboutBellnote_RTMenu_Click},
+        {"AboutBellnote_RTMenu", QStringLiteral("A&bout Bellnote"),
+         &Bellnotefrm::AboutBellnote_RTMenu_Click},
         {"AddNew_RTMenu", QStringLiteral("&Add New Bellnote"), &Bellnotefrm::AddNew_RTMenu_Click},
-        {"DisplayStatus_RTMenu", QStringLiteral("&Display Status"), &Bellnotefrm::DisplayStatus_RTMenu_Click},
+        {"DisplayStatus_RTMenu", QStringLiteral("&Display Status"),
+         &Bellnotefrm::DisplayStatus_RTMenu_Click},
         {"Settings_RTMenu", QStringLiteral("&Settings"), &Bellnotefrm::Settings_RTMenu_Click},
-        {"CloseBellnote_RTMenu", QStringLiteral("&Close Bellnote"), &Bellnotefrm::CloseBellnote_RTMenu_Click},
+        {"CloseBellnote_RTMenu", QStringLiteral("&Close Bellnote"),
+         &Bellnotefrm::CloseBellnote_RTMenu_Click},
     };
     for (const auto& item : items) {
         QAction* action = rtMenu_->addAction(item.caption);
@@ -162,7 +166,8 @@ void Bellnotefrm::Form_Load() {
     runStartupStep([this] { Registry_Reader(); });
     runStartupStep([this] { store_.LoadSchedule(); });
     runStartupStep([this] { store_.FindNextDue(); });
-    runStartupStep([this] { systray_.HookTrayWindow(this, [this] { SysTrayMouseEventHandler(); }); });
+    runStartupStep(
+        [this] { systray_.HookTrayWindow(this, [this] { SysTrayMouseEventHandler(); }); });
     runStartupStep([this] { systray_.AddTrayIcon(this, windowIcon(), tipText()); });
     hide();
 }

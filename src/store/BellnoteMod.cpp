@@ -44,8 +44,8 @@ qsizetype findWholeLine(const QByteArray& text, const QByteArray& line) {
 
 BellnoteMod::BellnoteMod(QString appFolder, MachineSerial& serial, MessageBoxes& boxes,
                          ProgramEnd& end, QObject* parent)
-    : QObject(parent), appFolder_(std::move(appFolder)), serial_(serial), boxes_(boxes),
-      end_(end) {}
+    : QObject(parent), appFolder_(std::move(appFolder)), serial_(serial), boxes_(boxes), end_(end) {
+}
 
 QString BellnoteMod::schedulePath() const {
     return appFolder_ + QStringLiteral("/Bellnote.rsf");
@@ -79,8 +79,7 @@ void BellnoteMod::LoadSchedule() {
                 break;
             const QByteArray withCr = text.mid(start, pos - start + 1);
             lines.append(DecodeLine(withCr));
-            spans.append(QByteArray::number(start + 1) + ',' +
-                         QByteArray::number(pos - start + 1));
+            spans.append(QByteArray::number(start + 1) + ',' + QByteArray::number(pos - start + 1));
             stored.append(text.mid(start, pos - start + 2));
             start = pos + 2;
         }

@@ -36,10 +36,10 @@ public:
     bool inFileRange() const;
 
     // The masks of the program, all of them here.
-    QString toFileDate() const;       // "m/d/yy"
-    QString toFileDateTime() const;   // "m/d/yy hh:nn:ss"
-    QString toAlertText() const;      // "dd mmm yyyy hh:nn:ss AM/PM"
-    QString toEditorClock() const;    // "dd-mmm-yy hh:mm:ss"
+    QString toFileDate() const;     // "m/d/yy"
+    QString toFileDateTime() const; // "m/d/yy hh:nn:ss"
+    QString toAlertText() const;    // "dd mmm yyyy hh:nn:ss AM/PM"
+    QString toEditorClock() const;  // "dd-mmm-yy hh:mm:ss"
 
     auto operator<=>(const DateTime&) const = default;
 

@@ -48,7 +48,8 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("icon");
-        QTest::newRow("missing file") << 53 << "Invalid File address to execute !" << int(MsgIcon::Warning);
+        QTest::newRow("missing file")
+            << 53 << "Invalid File address to execute !" << int(MsgIcon::Warning);
         QTest::newRow("refused") << 13 << "Permission denied" << int(MsgIcon::None);
     }
     void programThatCannotStartIsReportedOnceAndTheAlertStillComes() {
@@ -184,13 +185,20 @@ private slots:
         QTest::addColumn<int>("rec");
         QTest::addColumn<QByteArray>("expected"); // empty: removed
         QTest::newRow("once") << QByteArray("12/6/26 10:00:00") << 0 << QByteArray();
-        QTest::newRow("daily") << QByteArray("12/6/26 10:00:00") << 1 << QByteArray("12/7/26 10:00:00");
-        QTest::newRow("weekly") << QByteArray("12/28/26 23:59:59") << 2 << QByteArray("1/4/27 23:59:59");
-        QTest::newRow("fortnight is 15 days") << QByteArray("3/1/26 10:00:00") << 3 << QByteArray("3/16/26 10:00:00");
-        QTest::newRow("31 January monthly") << QByteArray("1/31/27 10:00:00") << 4 << QByteArray("2/28/27 10:00:00");
-        QTest::newRow("yearly 29 February") << QByteArray("2/29/28 10:00:00") << 5 << QByteArray("2/28/29 10:00:00");
-        QTest::newRow("unknown code written back as it was") << QByteArray("12/6/26 10:00:00") << 7 << QByteArray("12/6/26 10:00:00");
-        QTest::newRow("past the last year: gone") << QByteArray("12/31/99 10:00:00") << 5 << QByteArray();
+        QTest::newRow("daily") << QByteArray("12/6/26 10:00:00") << 1
+                               << QByteArray("12/7/26 10:00:00");
+        QTest::newRow("weekly") << QByteArray("12/28/26 23:59:59") << 2
+                                << QByteArray("1/4/27 23:59:59");
+        QTest::newRow("fortnight is 15 days")
+            << QByteArray("3/1/26 10:00:00") << 3 << QByteArray("3/16/26 10:00:00");
+        QTest::newRow("31 January monthly")
+            << QByteArray("1/31/27 10:00:00") << 4 << QByteArray("2/28/27 10:00:00");
+        QTest::newRow("yearly 29 February")
+            << QByteArray("2/29/28 10:00:00") << 5 << QByteArray("2/28/29 10:00:00");
+        QTest::newRow("unknown code written back as it was")
+            << QByteArray("12/6/26 10:00:00") << 7 << QByteArray("12/6/26 10:00:00");
+        QTest::newRow("past the last year: gone")
+            << QByteArray("12/31/99 10:00:00") << 5 << QByteArray();
     }
     void okMovesByItsRecurrence() {
         QFETCH(QByteArray, due);
@@ -265,7 +273,8 @@ private slots:
 
     void deletingTheAlertingEntryClearsTheAlert() {
         AlertFixture f;
-        f.schedule({line("12/6/26 10:00:00", "/bin/prog", 0, 1), line("12/8/26 10:00:00", "next", 0, 1)});
+        f.schedule(
+            {line("12/6/26 10:00:00", "/bin/prog", 0, 1), line("12/8/26 10:00:00", "next", 0, 1)});
         f.tick();
         QCOMPARE(f.engine.exec_done, qint16(-1));
         QVERIFY(f.store.RemoveEntry(1));
@@ -298,7 +307,8 @@ private slots:
         QTest::addColumn<QString>("minutes");
         QTest::addColumn<QByteArray>("expected"); // empty: nothing changes
         QTest::newRow("ten") << "10" << QByteArray("12/6/26 10:10:00");
-        QTest::newRow("pasted fraction rounds half to even") << "2.5" << QByteArray("12/6/26 10:02:00");
+        QTest::newRow("pasted fraction rounds half to even")
+            << "2.5" << QByteArray("12/6/26 10:02:00");
         QTest::newRow("over midnight") << "900" << QByteArray("12/7/26 01:00:00");
         QTest::newRow("empty") << "" << QByteArray();
         QTest::newRow("zero") << "00" << QByteArray();

@@ -1,8 +1,8 @@
 #include "platform/Autostart.h"
 #include "platform/BellnoteError.h"
-#include "support/TempFolder.h"
 #include "support/Failures.h"
 #include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +17,6 @@
 // moc of Qt 6.4 misreads raw string literals inside a class, so the texts
 // there are written with escapes.
 namespace {
-
 
 // Reads Exec the way a desktop does: GLib's key file, the field codes expanded
 // (only %% may occur), then GLib's shell splitting. Prints the argv as JSON.

@@ -1,15 +1,14 @@
 #include "platform/BellnoteError.h"
 #include "platform/Conversions.h"
 
-#include <QLocale>
 #include "support/Failures.h"
+#include <QLocale>
 
 #include <QTest>
 
 #include <functional>
 
 namespace {
-
 
 // What is not a number for both readers.
 void addNonNumbers() {

@@ -1,9 +1,9 @@
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
 #include "platform/Registry.h"
-#include "support/TempFolder.h"
 #include "support/Failures.h"
 #include "support/ScopedEnv.h"
+#include "support/TempFolder.h"
 
 #include <QFile>
 #include <QSettings>
@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int RegistryNotFound = -2147024894;
-
 
 void addAllPaths() {
     QTest::addColumn<QString>("path");

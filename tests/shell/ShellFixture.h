@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/ConfigKeys.h"
+#include "shell/Bellnotefrm.h"
 #include "store/BellnoteMod.h"
 #include "support/FakeServices.h"
-#include "shell/Bellnotefrm.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -29,11 +29,16 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRect>("pixels");
-        QTest::newRow("Text1") << "Text1" << "" << QRect(8, 8, 297, 65);
-        QTest::newRow("OkCmd") << "OkCmd" << "&Ok" << QRect(208, 80, 73, 33);
-        QTest::newRow("delaytxt") << "delaytxt" << "10" << QRect(104, 83, 33, 25);
-        QTest::newRow("delaycmd") << "delaycmd" << "&Delay by" << QRect(24, 80, 73, 33);
-        QTest::newRow("Label1") << "Label1" << "mins" << QRect(144, 88, 31, 14);
+        QTest::newRow("Text1") << "Text1"
+                               << "" << QRect(8, 8, 297, 65);
+        QTest::newRow("OkCmd") << "OkCmd"
+                               << "&Ok" << QRect(208, 80, 73, 33);
+        QTest::newRow("delaytxt") << "delaytxt"
+                                  << "10" << QRect(104, 83, 33, 25);
+        QTest::newRow("delaycmd") << "delaycmd"
+                                  << "&Delay by" << QRect(24, 80, 73, 33);
+        QTest::newRow("Label1") << "Label1"
+                                << "mins" << QRect(144, 88, 31, 14);
     }
     void controlsAtTheirPlaces() {
         QFETCH(QString, name);
@@ -99,7 +104,10 @@ private slots:
         ShellFixture f;
         f.set(ConfigKeys::BatAlrm, "0");
         f.set(ConfigKeys::Startup, "0");
-        f.folder.write("Bellnote.rsf", "12/6/26 10:00:00\x01" "1\x01" "x\x01" "0\r\n");
+        f.folder.write("Bellnote.rsf", "12/6/26 10:00:00\x01"
+                                       "1\x01"
+                                       "x\x01"
+                                       "0\r\n");
         f.start();
         f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 0, 5));
         f.form.alerts().BellnoteTimer_Timer();
@@ -108,12 +116,18 @@ private slots:
         box->setText("5");
         QTest::mouseClick(f.form.findChild<QPushButton*>("delaycmd"), Qt::LeftButton);
         QVERIFY(!f.form.isVisible());
-        QCOMPARE(f.folder.read("Bellnote.rsf"), QByteArray("12/6/26 10:05:00\x01" "1\x01" "x\x01" "0\r\n"));
+        QCOMPARE(f.folder.read("Bellnote.rsf"), QByteArray("12/6/26 10:05:00\x01"
+                                                           "1\x01"
+                                                           "x\x01"
+                                                           "0\r\n"));
         QCOMPARE(box->text(), QStringLiteral("5")); // kept for later alerts
         f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 5, 0));
         f.form.alerts().BellnoteTimer_Timer();
         QTest::mouseClick(f.form.findChild<QPushButton*>("OkCmd"), Qt::LeftButton);
-        QCOMPARE(f.folder.read("Bellnote.rsf"), QByteArray("12/7/26 10:05:00\x01" "1\x01" "x\x01" "0\r\n"));
+        QCOMPARE(f.folder.read("Bellnote.rsf"), QByteArray("12/7/26 10:05:00\x01"
+                                                           "1\x01"
+                                                           "x\x01"
+                                                           "0\r\n"));
     }
 
     void uncaughtFailureIsShownAndEndsTheProgram() {

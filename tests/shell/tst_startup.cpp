@@ -12,7 +12,7 @@ class TestStartup : public QObject {
     Q_OBJECT
 private slots:
     void paths_data() {
-        QTest::addColumn<QString>("batAlrm");    // stored values; <absent> for none
+        QTest::addColumn<QString>("batAlrm"); // stored values; <absent> for none
         QTest::addColumn<QString>("batAlrmVal");
         QTest::addColumn<QString>("startup");
         QTest::addColumn<int>("query");
@@ -20,13 +20,31 @@ private slots:
         QTest::addColumn<QString>("batAlrmAfter");
         QTest::addColumn<QString>("batAlrmValAfter");
         QTest::addColumn<bool>("firstRun");
-        QTest::newRow("clean machine") << Absent << Absent << Absent << 0 << 0 << "0" << "10" << true;
-        QTest::newRow("second start") << "0" << "10" << Absent << 0 << 0 << "0" << "10" << true;
-        QTest::newRow("alarm off, junk threshold untouched") << "0" << "junk" << "1" << 0 << 0 << "0" << "junk" << false;
-        QTest::newRow("alarm on at 25") << "1" << "25" << "0" << -1 << 25 << "1" << "25" << false;
-        QTest::newRow("alarm on with blanks, 01") << " 01 " << "25" << "0" << -1 << 25 << " 01 " << "25" << false;
-        QTest::newRow("alarm on, threshold abc") << "1" << "abc" << "0" << 0 << 0 << "0" << "10" << false;
-        QTest::newRow("alarm empty") << "" << "25" << "7" << 0 << 0 << "0" << "10" << false;
+        QTest::newRow("clean machine") << Absent << Absent << Absent << 0 << 0 << "0"
+                                       << "10" << true;
+        QTest::newRow("second start") << "0"
+                                      << "10" << Absent << 0 << 0 << "0"
+                                      << "10" << true;
+        QTest::newRow("alarm off, junk threshold untouched") << "0"
+                                                             << "junk"
+                                                             << "1" << 0 << 0 << "0"
+                                                             << "junk" << false;
+        QTest::newRow("alarm on at 25") << "1"
+                                        << "25"
+                                        << "0" << -1 << 25 << "1"
+                                        << "25" << false;
+        QTest::newRow("alarm on with blanks, 01") << " 01 "
+                                                  << "25"
+                                                  << "0" << -1 << 25 << " 01 "
+                                                  << "25" << false;
+        QTest::newRow("alarm on, threshold abc") << "1"
+                                                 << "abc"
+                                                 << "0" << 0 << 0 << "0"
+                                                 << "10" << false;
+        QTest::newRow("alarm empty") << ""
+                                     << "25"
+                                     << "7" << 0 << 0 << "0"
+                                     << "10" << false;
     }
     void paths() {
         QFETCH(QString, batAlrm);
@@ -39,7 +57,10 @@ private slots:
             f.set(ConfigKeys::BatAlrmVal, batAlrmVal);
         if (startup != Absent)
             f.set(ConfigKeys::Startup, startup);
-        f.folder.write("Bellnote.rsf", "12/6/26 10:00:00\x01" "0\x01" "x\x01" "0\r\n");
+        f.folder.write("Bellnote.rsf", "12/6/26 10:00:00\x01"
+                                       "0\x01"
+                                       "x\x01"
+                                       "0\r\n");
         f.start();
 
         QTEST(int(f.form.alerts().bat_status_query), "query");

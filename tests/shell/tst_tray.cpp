@@ -69,8 +69,9 @@ private slots:
         }
         QCOMPARE(captions, (QStringList{"A&bout Bellnote", "&Add New Bellnote", "&Display Status",
                                         "&Settings", "&Close Bellnote"}));
-        QCOMPARE(names, (QStringList{"AboutBellnote_RTMenu", "AddNew_RTMenu", "DisplayStatus_RTMenu",
-                                     "Settings_RTMenu", "CloseBellnote_RTMenu"}));
+        QCOMPARE(names,
+                 (QStringList{"AboutBellnote_RTMenu", "AddNew_RTMenu", "DisplayStatus_RTMenu",
+                              "Settings_RTMenu", "CloseBellnote_RTMenu"}));
     }
 
     void rightButtonPopsTheMenu() {
@@ -98,9 +99,10 @@ private slots:
         QVERIFY(f.form.aboutWindow && f.form.editorWindow && f.form.statusWindow &&
                 f.form.settingsWindow);
         const QWidgetList tops = QApplication::topLevelWidgets();
-        QCOMPARE(std::count_if(tops.begin(), tops.end(),
-                               [](QWidget* w) { return w->isVisible() && !qobject_cast<QMenu*>(w); }),
-                 4);
+        QCOMPARE(
+            std::count_if(tops.begin(), tops.end(),
+                          [](QWidget* w) { return w->isVisible() && !qobject_cast<QMenu*>(w); }),
+            4);
         QWidget* editor = f.form.editorWindow;
         items[1]->trigger();
         QCOMPARE(static_cast<QWidget*>(f.form.editorWindow), editor);

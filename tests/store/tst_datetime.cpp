@@ -16,14 +16,17 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("alert");
         QTest::addColumn<QString>("clock");
-        QTest::newRow("afternoon") << QDateTime(QDate(2026, 12, 6), QTime(14, 5, 9))
-                                   << "12/6/26 14:05:09" << "06 Dec 2026 02:05:09 PM"
-                                   << "06-Dec-26 14:05:09";
+        QTest::newRow("afternoon")
+            << QDateTime(QDate(2026, 12, 6), QTime(14, 5, 9)) << "12/6/26 14:05:09"
+            << "06 Dec 2026 02:05:09 PM"
+            << "06-Dec-26 14:05:09";
         QTest::newRow("midnight") << QDateTime(QDate(2006, 3, 7), QTime(0, 0, 0))
-                                  << "3/7/06 00:00:00" << "07 Mar 2006 12:00:00 AM"
+                                  << "3/7/06 00:00:00"
+                                  << "07 Mar 2006 12:00:00 AM"
                                   << "07-Mar-06 00:00:00";
         QTest::newRow("noon") << QDateTime(QDate(2030, 1, 1), QTime(12, 59, 59))
-                              << "1/1/30 12:59:59" << "01 Jan 2030 12:59:59 PM"
+                              << "1/1/30 12:59:59"
+                              << "01 Jan 2030 12:59:59 PM"
                               << "01-Jan-30 12:59:59";
     }
     void masks() {
@@ -36,19 +39,26 @@ private slots:
     }
 
     void fromQDateTimeDropsMilliseconds() {
-        const DateTime dt = DateTime::fromQDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 999)));
+        const DateTime dt =
+            DateTime::fromQDateTime(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 999)));
         QCOMPARE(dt.time(), QTime(3, 4, 5));
     }
 
     void parse_data() {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QDateTime>("expected");
-        QTest::newRow("plain") << QByteArray("3/7/26 09:05:00") << QDateTime(QDate(2026, 3, 7), QTime(9, 5, 0));
-        QTest::newRow("2030 is not 1930") << QByteArray("1/1/30 00:00:00") << QDateTime(QDate(2030, 1, 1), QTime(0, 0));
-        QTest::newRow("99 is 2099") << QByteArray("12/31/99 23:59:59") << QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59));
-        QTest::newRow("two-digit month and day") << QByteArray("12/06/26 14:05:09") << QDateTime(QDate(2026, 12, 6), QTime(14, 5, 9));
-        QTest::newRow("date only") << QByteArray("2/29/28") << QDateTime(QDate(2028, 2, 29), QTime(0, 0));
-        QTest::newRow("four-digit year") << QByteArray("2/3/2027 1:02:03") << QDateTime(QDate(2027, 2, 3), QTime(1, 2, 3));
+        QTest::newRow("plain") << QByteArray("3/7/26 09:05:00")
+                               << QDateTime(QDate(2026, 3, 7), QTime(9, 5, 0));
+        QTest::newRow("2030 is not 1930")
+            << QByteArray("1/1/30 00:00:00") << QDateTime(QDate(2030, 1, 1), QTime(0, 0));
+        QTest::newRow("99 is 2099")
+            << QByteArray("12/31/99 23:59:59") << QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59));
+        QTest::newRow("two-digit month and day")
+            << QByteArray("12/06/26 14:05:09") << QDateTime(QDate(2026, 12, 6), QTime(14, 5, 9));
+        QTest::newRow("date only")
+            << QByteArray("2/29/28") << QDateTime(QDate(2028, 2, 29), QTime(0, 0));
+        QTest::newRow("four-digit year")
+            << QByteArray("2/3/2027 1:02:03") << QDateTime(QDate(2027, 2, 3), QTime(1, 2, 3));
     }
     void parse() {
         QFETCH(QByteArray, text);
@@ -81,15 +91,25 @@ private slots:
         QTest::addColumn<QString>("step");
         QTest::addColumn<QDateTime>("expected");
         const QTime ten(10, 0, 0);
-        QTest::newRow("day") << QDateTime(QDate(2026, 12, 6), ten) << "d1" << QDateTime(QDate(2026, 12, 7), ten);
-        QTest::newRow("week over year end") << QDateTime(QDate(2026, 12, 28), ten) << "d7" << QDateTime(QDate(2027, 1, 4), ten);
-        QTest::newRow("fortnight is 15 days") << QDateTime(QDate(2026, 3, 1), ten) << "d15" << QDateTime(QDate(2026, 3, 16), ten);
-        QTest::newRow("31 Jan + month") << QDateTime(QDate(2027, 1, 31), ten) << "m1" << QDateTime(QDate(2027, 2, 28), ten);
-        QTest::newRow("31 Jan + month, leap") << QDateTime(QDate(2028, 1, 31), ten) << "m1" << QDateTime(QDate(2028, 2, 29), ten);
-        QTest::newRow("shortened day stays") << QDateTime(QDate(2027, 2, 28), ten) << "m1" << QDateTime(QDate(2027, 3, 28), ten);
-        QTest::newRow("29 Feb + year") << QDateTime(QDate(2028, 2, 29), ten) << "y1" << QDateTime(QDate(2029, 2, 28), ten);
-        QTest::newRow("minutes over midnight") << QDateTime(QDate(2026, 12, 31), QTime(23, 55, 0)) << "n10" << QDateTime(QDate(2027, 1, 1), QTime(0, 5, 0));
-        QTest::newRow("many minutes") << QDateTime(QDate(2026, 1, 1), ten) << "n1440000" << QDateTime(QDate(2028, 9, 27), ten);
+        QTest::newRow("day") << QDateTime(QDate(2026, 12, 6), ten) << "d1"
+                             << QDateTime(QDate(2026, 12, 7), ten);
+        QTest::newRow("week over year end")
+            << QDateTime(QDate(2026, 12, 28), ten) << "d7" << QDateTime(QDate(2027, 1, 4), ten);
+        QTest::newRow("fortnight is 15 days")
+            << QDateTime(QDate(2026, 3, 1), ten) << "d15" << QDateTime(QDate(2026, 3, 16), ten);
+        QTest::newRow("31 Jan + month")
+            << QDateTime(QDate(2027, 1, 31), ten) << "m1" << QDateTime(QDate(2027, 2, 28), ten);
+        QTest::newRow("31 Jan + month, leap")
+            << QDateTime(QDate(2028, 1, 31), ten) << "m1" << QDateTime(QDate(2028, 2, 29), ten);
+        QTest::newRow("shortened day stays")
+            << QDateTime(QDate(2027, 2, 28), ten) << "m1" << QDateTime(QDate(2027, 3, 28), ten);
+        QTest::newRow("29 Feb + year")
+            << QDateTime(QDate(2028, 2, 29), ten) << "y1" << QDateTime(QDate(2029, 2, 28), ten);
+        QTest::newRow("minutes over midnight")
+            << QDateTime(QDate(2026, 12, 31), QTime(23, 55, 0)) << "n10"
+            << QDateTime(QDate(2027, 1, 1), QTime(0, 5, 0));
+        QTest::newRow("many minutes") << QDateTime(QDate(2026, 1, 1), ten) << "n1440000"
+                                      << QDateTime(QDate(2028, 9, 27), ten);
     }
     void arithmetic() {
         QFETCH(QDateTime, start);
@@ -99,10 +119,18 @@ private slots:
         const int n = step.mid(1).toInt();
         DateTime result;
         switch (step[0].toLatin1()) {
-        case 'd': result = dt.addDays(n); break;
-        case 'm': result = dt.addMonths(n); break;
-        case 'y': result = dt.addYears(n); break;
-        default: result = dt.addMinutes(n); break;
+        case 'd':
+            result = dt.addDays(n);
+            break;
+        case 'm':
+            result = dt.addMonths(n);
+            break;
+        case 'y':
+            result = dt.addYears(n);
+            break;
+        default:
+            result = dt.addMinutes(n);
+            break;
         }
         QCOMPARE(result, DateTime::fromQDateTime(expected));
     }

@@ -29,7 +29,10 @@ private slots:
     }
 
     void decodeDropsLastCharacterAndInverts() {
-        const QByteArray plain = QByteArray("3/7/26 09:05:00\x01" "0\x01" "Call, the office\x01" "0");
+        const QByteArray plain = QByteArray("3/7/26 09:05:00\x01"
+                                            "0\x01"
+                                            "Call, the office\x01"
+                                            "0");
         const QByteArray key = LineCodec::keyFor(-987654321);
         const QByteArray stored = LineCodec::encode(plain, key);
         QCOMPARE(stored.size(), plain.size());

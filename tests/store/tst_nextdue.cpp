@@ -58,13 +58,24 @@ private slots:
         const QByteArray late = entry("12/9/26 10:00:00", "late");
         const QByteArray early = entry("12/7/26 10:00:00", "early");
         const QByteArray early2 = entry("12/7/26 10:00:00", "early too");
-        QTest::newRow("one entry in the past") << QList<QByteArray>{entry("1/1/20 00:00:00", "old")} << 1 << QByteArray("old");
-        QTest::newRow("late, early, early") << QList<QByteArray>{late, early, early2} << 2 << QByteArray("early");
-        QTest::newRow("tie goes to the lower index") << QList<QByteArray>{early2, early} << 1 << QByteArray("early too");
-        QTest::newRow("2030 is later than 2029") << QList<QByteArray>{entry("1/1/30 00:00:00", "30"), entry("12/31/29 00:00:00", "29")} << 2 << QByteArray("29");
-        QTest::newRow("unselected line without second SOH") << QList<QByteArray>{early, QByteArray("12/9/26 10:00:00") + Soh + "0"} << 1 << QByteArray("early");
-        QTest::newRow("text holding SOH") << QList<QByteArray>{entry("12/7/26 10:00:00", "a" + Soh + "b")} << 1 << QByteArray("a\x01" "b");
-        QTest::newRow("empty text") << QList<QByteArray>{entry("12/7/26 10:00:00", "")} << 1 << QByteArray("");
+        QTest::newRow("one entry in the past")
+            << QList<QByteArray>{entry("1/1/20 00:00:00", "old")} << 1 << QByteArray("old");
+        QTest::newRow("late, early, early")
+            << QList<QByteArray>{late, early, early2} << 2 << QByteArray("early");
+        QTest::newRow("tie goes to the lower index")
+            << QList<QByteArray>{early2, early} << 1 << QByteArray("early too");
+        QTest::newRow("2030 is later than 2029")
+            << QList<QByteArray>{entry("1/1/30 00:00:00", "30"), entry("12/31/29 00:00:00", "29")}
+            << 2 << QByteArray("29");
+        QTest::newRow("unselected line without second SOH")
+            << QList<QByteArray>{early, QByteArray("12/9/26 10:00:00") + Soh + "0"} << 1
+            << QByteArray("early");
+        QTest::newRow("text holding SOH")
+            << QList<QByteArray>{entry("12/7/26 10:00:00", "a" + Soh + "b")} << 1
+            << QByteArray("a\x01"
+                          "b");
+        QTest::newRow("empty text")
+            << QList<QByteArray>{entry("12/7/26 10:00:00", "")} << 1 << QByteArray("");
     }
     void selection() {
         QFETCH(QList<QByteArray>, lines);
@@ -111,9 +122,12 @@ private slots:
         const QByteArray ok = entry("12/9/26 10:00:00", "x");
         QTest::newRow("empty line first") << QList<QByteArray>{QByteArray()};
         QTest::newRow("empty line later") << QList<QByteArray>{ok, QByteArray()};
-        QTest::newRow("only one SOH, first") << QList<QByteArray>{QByteArray("12/7/26 10:00:00") + Soh + "0"};
-        QTest::newRow("only one SOH, earlier than selected") << QList<QByteArray>{ok, QByteArray("12/7/26 10:00:00") + Soh + "0"};
-        QTest::newRow("too short after second SOH") << QList<QByteArray>{QByteArray("12/7/26 10:00:00") + Soh + "0" + Soh + "0"};
+        QTest::newRow("only one SOH, first")
+            << QList<QByteArray>{QByteArray("12/7/26 10:00:00") + Soh + "0"};
+        QTest::newRow("only one SOH, earlier than selected")
+            << QList<QByteArray>{ok, QByteArray("12/7/26 10:00:00") + Soh + "0"};
+        QTest::newRow("too short after second SOH")
+            << QList<QByteArray>{QByteArray("12/7/26 10:00:00") + Soh + "0" + Soh + "0"};
     }
     void lineWithoutLayoutEndsTheProgram() {
         QFETCH(QList<QByteArray>, lines);
@@ -122,13 +136,16 @@ private slots:
         QVERIFY(s.scan());
         QCOMPARE(s.end.calls, 1);
         QCOMPARE(s.boxes.shown.size(), 1);
-        QCOMPARE(s.boxes.shown[0].text, QStringLiteral("Corrupt Installation, Uninstall Bellnote and Reinstall the same !"));
+        QCOMPARE(
+            s.boxes.shown[0].text,
+            QStringLiteral("Corrupt Installation, Uninstall Bellnote and Reinstall the same !"));
         QCOMPARE(s.boxes.shown[0].icon, MsgIcon::Critical);
     }
 
     void otherFailureShowsDescriptionAndStops() {
         Store s;
-        s.load({entry("12/9/26 10:00:00", "valid"), entry("no date", "bad"), entry("1/1/20 00:00:00", "never looked at")});
+        s.load({entry("12/9/26 10:00:00", "valid"), entry("no date", "bad"),
+                entry("1/1/20 00:00:00", "never looked at")});
         QVERIFY(!s.scan());
         QCOMPARE(s.boxes.shown.size(), 1);
         QCOMPARE(s.boxes.shown[0].text, QStringLiteral("Type mismatch"));

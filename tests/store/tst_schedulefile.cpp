@@ -1,8 +1,8 @@
 #include "platform/BellnoteError.h"
 #include "store/BellnoteMod.h"
 #include "store/LineCodec.h"
-#include "support/Fakes.h"
 #include "support/Failures.h"
+#include "support/Fakes.h"
 #include "support/TempFolder.h"
 
 #include <QTest>
@@ -29,7 +29,6 @@ struct Store {
     QByteArray file() const { return folder.read("Bellnote.rsf"); }
     bool hasFile() const { return folder.exists("Bellnote.rsf"); }
 };
-
 
 } // namespace
 

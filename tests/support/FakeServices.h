@@ -51,9 +51,18 @@ struct FakeServices {
     // `appSubfolder` names an application folder inside the temporary one,
     // which a test may leave uncreated.
     explicit FakeServices(qint32 serialValue = 10, const QString& appSubfolder = QString())
-        : serial(serialValue),
-          services{appSubfolder.isEmpty() ? folder.path() : folder.file(appSubfolder), folder.file("registry.ini"), folder.file("autostart"), clock,
-                   boxes, dialogs, end, serial, battery, sound, launcher} {}
+        : serial(serialValue), services{appSubfolder.isEmpty() ? folder.path()
+                                                               : folder.file(appSubfolder),
+                                        folder.file("registry.ini"),
+                                        folder.file("autostart"),
+                                        clock,
+                                        boxes,
+                                        dialogs,
+                                        end,
+                                        serial,
+                                        battery,
+                                        sound,
+                                        launcher} {}
 
     Registry registry() const { return Registry(services.registryFile); }
     void set(const QString& path, const QString& value) { registry().RegWrite(path, value); }
