@@ -6,8 +6,9 @@ Both run on the same private virtual display with the same tray host, in the
 same run, so the figures compare like with like. Measured:
   - start-up: from the start of the process until its icon is embedded in the
     tray (the X ReparentNotify into the tray host), median of several starts;
-  - resident memory after 15 s idle: RSS and PSS from /proc/PID/smaps_rollup,
-    each program alone beside the display and the tray host;
+  - resident memory after 15 s idle: RSS, PSS and USS from
+    /proc/PID/smaps_rollup, each program alone beside the display and the tray
+    host, and both at the same moment (PSS depends on who else maps a library);
   - CPU time over 60 s idle (scheduler run time of all threads);
   - alert latency: the due second -> the alert window mapped (X MapNotify),
     over several entries, each acknowledged with Ok before the next is due;
@@ -130,6 +131,11 @@ def smaps_rollup(pid):
     return out
 
 
+def uss(rollup):
+    """Memory only this process holds."""
+    return rollup["Private_Clean"] + rollup["Private_Dirty"]
+
+
 def pss_by_mapping(pid, top=8):
     """PSS (kB) per mapped file (or [heap], [anon]...), largest first."""
     totals = {}
@@ -246,8 +252,6 @@ def main():
         # Idle memory and CPU: each program alone beside the display and the
         # tray host, so shared libraries count the same for both.
         memory, cpu, by_mapping, elapsed = {}, {}, {}, 0.0
-        procs = {}
-        # The floor first: Bellnote may stay for the soak.
         for name, exe in (("floor", floor_exe), ("bellnote", session.exe)):
             proc, _ = start_measured(session, events, exe, root)
             time.sleep(args.settle)
@@ -260,10 +264,18 @@ def main():
             cpu[name] = {
                 "schedstat_percent": 100.0 * (cpu_seconds(proc.pid) - run0) / elapsed,
                 "stat_percent": 100.0 * (cpu_ticks_seconds(proc.pid) - ticks0) / elapsed}
-            if name == "bellnote" and args.soak > 0:
-                procs[name] = proc  # kept ticking for the soak
-            else:
-                stop(proc)
+            stop(proc)
+
+        # And both at the same moment: PSS shares each library among the
+        # processes that map it, so this sees the same neighbours for both.
+        procs = {}
+        for name, exe in (("floor", floor_exe), ("bellnote", session.exe)):
+            procs[name], _ = start_measured(session, events, exe, root)
+        time.sleep(args.settle)
+        together = {n: smaps_rollup(p.pid) for n, p in procs.items()}
+        stop(procs.pop("floor"))
+        if args.soak <= 0:
+            stop(procs.pop("bellnote"))  # otherwise it ticks on for the soak
 
         soak = []
         t0 = time.monotonic()
@@ -290,11 +302,15 @@ def main():
             "startup_ms": {n: {"median": round(med[n], 1), "samples": [round(x, 1) for x in v]}
                            for n, v in startups.items()},
             "startup_ratio": round(med["bellnote"] / med["floor"], 2),
-            "memory_kb": {n: {"rss": m["Rss"], "pss": m["Pss"],
+            "memory_kb": {n: {"rss": m["Rss"], "pss": m["Pss"], "uss": uss(m),
                               "pss_largest_mappings": by_mapping[n]}
                           for n, m in memory.items()},
+            "memory_kb_together": {n: {"rss": m["Rss"], "pss": m["Pss"], "uss": uss(m)}
+                                   for n, m in together.items()},
             "pss_ratio": round(memory["bellnote"]["Pss"] / memory["floor"]["Pss"], 2),
+            "pss_ratio_together": round(together["bellnote"]["Pss"] / together["floor"]["Pss"], 2),
             "rss_ratio": round(memory["bellnote"]["Rss"] / memory["floor"]["Rss"], 2),
+            "uss_ratio": round(uss(memory["bellnote"]) / uss(memory["floor"]), 2),
             "idle_cpu_percent": {n: {k: round(v, 4) for k, v in c.items()}
                                  for n, c in cpu.items()},
             "idle_seconds": round(elapsed, 1),
