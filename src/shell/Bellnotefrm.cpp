@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -89,8 +90,11 @@ void Bellnotefrm::buildControls() {
     text1_->setReadOnly(true);
     text1_->setTabChangesFocus(true);
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text1_->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { color: rgb(0,255,0); background: black; }"));
+    // A palette, not a style sheet: style sheets cost start-up time.
+    QPalette alertColours = text1_->palette();
+    alertColours.setColor(QPalette::Base, Qt::black);
+    alertColours.setColor(QPalette::Text, QColor(0, 255, 0));
+    text1_->setPalette(alertColours);
     text1_->setGeometry(twips(120, 120, 4455, 975));
 
     okCmd_ = new QPushButton(QStringLiteral("&Ok"), this);
