@@ -3,6 +3,7 @@
 #include "platform/ConfigKeys.h"
 #include "shell/BellnoteApplication.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -128,6 +129,18 @@ private slots:
                                                            "1\x01"
                                                            "x\x01"
                                                            "0\r\n"));
+    }
+
+    void closeRequestFromThePlatformEndsWithoutAnIcon() {
+        ShellFixture f;
+        f.set(ConfigKeys::BatAlrm, "0");
+        f.set(ConfigKeys::Startup, "0");
+        f.start();
+        QVERIFY(f.form.systray().icon()->isVisible());
+        QCloseEvent event;
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, QApplication::sendEvent(&f.form, &event));
+        QVERIFY(!f.form.systray().icon()->isVisible());
+        QCOMPARE(f.form.systray().TrayHooked, qint16(0));
     }
 
     void uncaughtFailureIsShownAndEndsTheProgram() {
