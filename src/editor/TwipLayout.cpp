@@ -11,10 +11,6 @@ namespace {
 
 constexpr int Gap = 4; // pixels between a grown label and its neighbour
 
-int px(int twips) {
-    return qRound(static_cast<double>(twips) / TwipsPerPixel);
-}
-
 QSize buttonNeed(const QPushButton* button) {
     // The caption's own room; the style's minimum button width is no caption need.
     const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
@@ -25,14 +21,6 @@ QSize buttonNeed(const QPushButton* button) {
 }
 
 } // namespace
-
-QRect toPixels(int left, int top, int width, int height) {
-    return {px(left), px(top), px(width), px(height)};
-}
-
-QSize toPixels(int width, int height) {
-    return {px(width), px(height)};
-}
 
 QSize need(const QWidget* widget) {
     if (const auto* button = qobject_cast<const QPushButton*>(widget))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/Twips.h"
+
 #include <QRect>
 
 class QLabel;
@@ -8,10 +10,7 @@ class QWidget;
 // Window geometry in twips, 15 to a pixel at 96 dots per inch.
 namespace TwipLayout {
 
-constexpr int TwipsPerPixel = 15;
-
-QRect toPixels(int left, int top, int width, int height);
-QSize toPixels(int width, int height);
+using Twips::toPixels;
 
 // Where the fitted widget keeps its place when the platform's font needs more
 // room than the design font did.

@@ -7,6 +7,7 @@
 #include "platform/FileDialogs.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
+#include "platform/ui/Twips.h"
 #include "settings/SettingCheckBox.h"
 #include "settings/SoundFileCopy.h"
 
@@ -17,16 +18,6 @@
 #include <QStyleOptionButton>
 
 namespace {
-
-constexpr int TwipsPerPixel = 15;
-
-int pixels(int twips) {
-    return qRound(double(twips) / TwipsPerPixel);
-}
-
-QRect twips(int left, int top, int width, int height) {
-    return {pixels(left), pixels(top), pixels(width), pixels(height)};
-}
 
 // Keeps the left edge and widens the box where the font needs more room.
 void place(QWidget* widget, QRect box) {
@@ -62,8 +53,9 @@ Settingsfrm::Settingsfrm(Services& services, QWidget* parent)
     windowFont.setBold(true);
     setFont(windowFont);
     buildControls();
-    QSize client = twips(0, 0, 4680, 2535).size();
-    client = client.expandedTo(childrenRect().size() + QSize(pixels(120), pixels(120)));
+    QSize client = Twips::toPixels(0, 0, 4680, 2535).size();
+    client = client.expandedTo(childrenRect().size() +
+                               QSize(Twips::toPixels(120), Twips::toPixels(120)));
     setFixedSize(client);
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -92,21 +84,21 @@ void Settingsfrm::buildControls() {
     };
 
     StartupChkbx = checkBox("StartupChkbx", QStringLiteral("Start at Windows startup"),
-                            twips(120, 240, 3495, 255));
-    SndChkbx =
-        checkBox("SndChkbx", QStringLiteral("&Enable sound alarm"), twips(120, 600, 2295, 255));
-    CloseCmd =
-        button("CloseCmd", QStringLiteral("&Close this window"), twips(1140, 2040, 2175, 375));
-    SelSoundCmd =
-        button("SelSoundCmd", QStringLiteral("&Select Sound"), twips(2640, 1500, 1815, 375));
+                            Twips::toPixels(120, 240, 3495, 255));
+    SndChkbx = checkBox("SndChkbx", QStringLiteral("&Enable sound alarm"),
+                        Twips::toPixels(120, 600, 2295, 255));
+    CloseCmd = button("CloseCmd", QStringLiteral("&Close this window"),
+                      Twips::toPixels(1140, 2040, 2175, 375));
+    SelSoundCmd = button("SelSoundCmd", QStringLiteral("&Select Sound"),
+                         Twips::toPixels(2640, 1500, 1815, 375));
     enbatalrmchkbx = checkBox("enbatalrmchkbx", BatteryWords + BatteryBlanks + QStringLiteral("%"),
-                              twips(120, 960, 4095, 255));
+                              Twips::toPixels(120, 960, 4095, 255));
 
     BAT_ALRM_VALUE = new QLineEdit(QStringLiteral("10"), this);
     BAT_ALRM_VALUE->setObjectName(QStringLiteral("BAT_ALRM_VALUE"));
     BAT_ALRM_VALUE->setAccessibleName(QStringLiteral("BAT_ALRM_VALUE"));
     BAT_ALRM_VALUE->setAccessibleDescription(withoutMnemonic(enbatalrmchkbx->text()));
-    BAT_ALRM_VALUE->setGeometry(twips(3120, 907, 615, 360));
+    BAT_ALRM_VALUE->setGeometry(Twips::toPixels(3120, 907, 615, 360));
     layOverBlanks();
 
     setTabOrder(StartupChkbx, SndChkbx);

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
+#include "platform/ui/Twips.h"
 #include "status/PlainToolTip.h"
 #include "status/StatusCells.h"
 #include "status/StatusGrid.h"
@@ -16,13 +17,6 @@
 #include <QScreen>
 
 namespace {
-
-constexpr int TwipsPerPixel = 15;
-
-QRect twips(int left, int top, int width, int height) {
-    const auto px = [](int t) { return qRound(double(t) / TwipsPerPixel); };
-    return {px(left), px(top), px(width), px(height)};
-}
 
 // Widens a control about its centre where the font is wider than its box,
 // so that the caption stays whole.
@@ -47,7 +41,7 @@ MenuScrnfrm::MenuScrnfrm(Services& services, BellnoteMod& store, QWidget* parent
     setObjectName(QStringLiteral("MenuScrnfrm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Bellnote"));
-    setFixedSize(twips(0, 0, 6795, 3825).size());
+    setFixedSize(Twips::toPixels(0, 0, 6795, 3825).size());
     buildControls();
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
@@ -66,7 +60,7 @@ void MenuScrnfrm::buildControls() {
     labelFont.setUnderline(true);
     Label1->setFont(labelFont);
     Label1->setAccessibleName(Label1->text());
-    placeCentred(Label1, twips(2175, 120, 2445, 210));
+    placeCentred(Label1, Twips::toPixels(2175, 120, 2445, 210));
 
     BellnoteGrid = new StatusGrid(this);
     BellnoteGrid->setObjectName(QStringLiteral("BellnoteGrid"));
@@ -79,13 +73,13 @@ void MenuScrnfrm::buildControls() {
     BellnoteGrid->verticalHeader()->hide();
     BellnoteGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     BellnoteGrid->horizontalHeader()->setSectionsClickable(false);
-    BellnoteGrid->setGeometry(twips(120, 480, 6615, 2655));
+    BellnoteGrid->setGeometry(Twips::toPixels(120, 480, 6615, 2655));
     connect(BellnoteGrid, &StatusGrid::mouseDown, this, &MenuScrnfrm::BellnoteGrid_MouseDown);
 
     RetBellnoteCmd = new QPushButton(QStringLiteral("&Return to Bellnote"), this);
     RetBellnoteCmd->setObjectName(QStringLiteral("RetBellnoteCmd"));
     RetBellnoteCmd->setAccessibleName(withoutMnemonic(RetBellnoteCmd->text()));
-    placeCentred(RetBellnoteCmd, twips(1890, 3240, 3015, 495));
+    placeCentred(RetBellnoteCmd, Twips::toPixels(1890, 3240, 3015, 495));
     connect(RetBellnoteCmd, &QPushButton::clicked, this, &MenuScrnfrm::RetBellnoteCmd_Click);
 
     RTClk_Grid = new QMenu(this);
