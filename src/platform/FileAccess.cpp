@@ -1,25 +1,27 @@
 #include "platform/FileAccess.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/BellnoteError.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Number used when Qt reports a failure without an errno ("Path/File access error").
+// The number used where the platform has no errno for the refusal.
 constexpr int PathFileAccessError = 75;
 
-BellnoteError lastError(const QString& fallbackText) {
-    const int err = errno;
-    if (err != 0)
-        return BellnoteError::fromErrno(err);
-    return {PathFileAccessError, fallbackText};
+BellnoteError closingWith(int fd, const BellnoteError& error) {
+    ::close(fd);
+    return error;
 }
 
 } // namespace
@@ -39,15 +41,21 @@ qint64 size(const QString& path) {
 }
 
 QByteArray readAll(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO in the file's place must not hang the program.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw BellnoteError::fromErrno(errno);
     struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        const int err = errno;
-        ::close(fd);
-        throw BellnoteError::fromErrno(err);
-    }
+    if (::fstat(fd, &st) != 0)
+        throw closingWith(fd, BellnoteError::fromErrno(errno));
+    if (!S_ISREG(st.st_mode))
+        throw closingWith(fd, BellnoteError(PathFileAccessError,
+                                            QStringLiteral("Not a regular file: %1").arg(path)));
+    if (st.st_size > MaxReadSize)
+        throw closingWith(fd,
+                          BellnoteError(EFBIG, QStringLiteral("File too large (over %1 MiB): %2")
+                                                   .arg(MaxReadSize / (1024 * 1024))
+                                                   .arg(path)));
     QByteArray data;
     data.resize(static_cast<qsizetype>(st.st_size));
     qsizetype done = 0;
@@ -56,9 +64,7 @@ QByteArray readAll(const QString& path) {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            const int err = errno;
-            ::close(fd);
-            throw BellnoteError::fromErrno(err);
+            throw closingWith(fd, BellnoteError::fromErrno(errno));
         }
         if (got == 0)
             break; // shrank meanwhile
@@ -70,24 +76,45 @@ QByteArray readAll(const QString& path) {
 }
 
 void replaceAtomically(const QString& path, const QByteArray& content) {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        throw lastError(file.errorString());
-    errno = 0;
-    if (file.write(content) != content.size()) {
-        BellnoteError error = lastError(file.errorString());
-        file.cancelWriting();
-        throw error;
-    }
-    errno = 0;
-    if (!file.commit())
-        throw lastError(file.errorString());
+    AtomicFile file(path);
+    file.write(content);
+    file.commit();
 }
 
 void remove(const QString& path) {
     if (::unlink(QFile::encodeName(path).constData()) != 0)
         throw BellnoteError::fromErrno(errno);
+}
+
+void removeStaleTemporaries(const QString& path) {
+    const QFileInfo target(path);
+    // Exactly the names AtomicFile makes: the file's name, a dot, six letters or digits.
+    const QRegularExpression temporary(
+        QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(QRegularExpression::escape(target.fileName())));
+    const QDir folder = target.absoluteDir();
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!entry.isSymLink() && temporary.match(entry.fileName()).hasMatch())
+            ::unlink(QFile::encodeName(entry.absoluteFilePath()).constData());
+    }
+}
+
+ExclusiveLock::ExclusiveLock(const QString& lockPath) {
+    fd_ = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0)
+        throw BellnoteError::fromErrno(errno);
+    while (::flock(fd_, LOCK_EX) != 0) {
+        if (errno == EINTR)
+            continue;
+        const int err = errno;
+        ::close(fd_);
+        fd_ = -1;
+        throw BellnoteError::fromErrno(err);
+    }
+}
+
+ExclusiveLock::~ExclusiveLock() {
+    if (fd_ >= 0)
+        ::close(fd_); // releases the lock
 }
 
 } // namespace FileAccess

@@ -7,13 +7,34 @@
 // BellnoteError carrying the platform's number and description.
 namespace FileAccess {
 
+// Far above any schedule; a larger file is refused rather than read whole.
+constexpr qint64 MaxReadSize = qint64(256) * 1024 * 1024;
+
 bool exists(const QString& path);
 qint64 size(const QString& path);
-// Reads the whole file in one piece.
+// Reads the whole file in one piece. Only a regular file of at most
+// MaxReadSize bytes is read; opening never blocks (a FIFO, say).
 QByteArray readAll(const QString& path);
 // Replaces the file's content through a temporary file and a rename, so a
 // crash or a full disk leaves either the old or the new content.
 void replaceAtomically(const QString& path, const QByteArray& content);
 void remove(const QString& path);
+// Removes the temporary files "<path>.XXXXXX" that an interrupted replace
+// left behind. Only safe while no other writer of `path` is at work.
+void removeStaleTemporaries(const QString& path);
+
+// An exclusive advisory lock (flock) on a lock file, held while it lives.
+// Every writer of a file takes the same one around its read-modify-write,
+// so no change made by another process can vanish.
+class ExclusiveLock {
+public:
+    explicit ExclusiveLock(const QString& lockPath);
+    ~ExclusiveLock();
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 } // namespace FileAccess

@@ -5,6 +5,7 @@
 #include "platform/ConfigKeys.h"
 #include "platform/Conversions.h"
 #include "platform/FileDialogs.h"
+#include "platform/MessageBoxes.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/ui/Twips.h"
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionButton>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -139,10 +142,24 @@ void Settingsfrm::Form_Load() {
         BAT_ALRM_VALUE->setText(
             QString::number(Conversions::toInt16(reg.RegRead(ConfigKeys::BatAlrmVal))));
     } catch (const BellnoteError&) {
-        reg.RegWrite(ConfigKeys::Startup, QStringLiteral("0"));
-        reg.RegWrite(ConfigKeys::Sound, QStringLiteral("0"));
-        reg.RegWrite(ConfigKeys::BatAlrm, QStringLiteral("0"));
-        reg.RegWrite(ConfigKeys::BatAlrmVal, QStringLiteral("10"));
+        // Each default is tried; a failure is shown once and the dialog still opens.
+        std::optional<BellnoteError> failure;
+        const std::pair<const QString&, QString> defaults[] = {
+            {ConfigKeys::Startup, QStringLiteral("0")},
+            {ConfigKeys::Sound, QStringLiteral("0")},
+            {ConfigKeys::BatAlrm, QStringLiteral("0")},
+            {ConfigKeys::BatAlrmVal, QStringLiteral("10")},
+        };
+        for (const auto& [key, value] : defaults) {
+            try {
+                reg.RegWrite(key, value);
+            } catch (const BellnoteError& error) {
+                if (!failure)
+                    failure = error;
+            }
+        }
+        if (failure)
+            showFailure(*failure);
     }
 }
 
@@ -197,6 +214,10 @@ void Settingsfrm::CloseCmd_Click() {
     close();
 }
 
+void Settingsfrm::showFailure(const BellnoteError& error) {
+    services_.boxes.show(error.numberedText(), MsgIcon::Critical, MsgButtons::Ok);
+}
+
 void Settingsfrm::SelSoundCmd_Click() {
     OpenFileRequest request;
     request.filters = {QStringLiteral("*.wav"), QStringLiteral("All files (*)")};
@@ -204,6 +225,11 @@ void Settingsfrm::SelSoundCmd_Click() {
     const QString chosen = services_.dialogs.getOpenFileName(request);
     if (chosen.isEmpty())
         return;
-    // Failures are not reported; the old sound stays.
-    replaceWithCopy(chosen, services_.appFolder + QStringLiteral("/MTP.wav"));
+    // The old sound stays whole on a failure; the user is told, so a full
+    // disk is not taken for a new alarm sound.
+    try {
+        replaceWithCopy(chosen, services_.appFolder + QStringLiteral("/MTP.wav"));
+    } catch (const BellnoteError& error) {
+        showFailure(error);
+    }
 }

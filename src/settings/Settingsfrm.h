@@ -5,6 +5,7 @@
 class QLineEdit;
 class QPushButton;
 class SettingCheckBox;
+class BellnoteError;
 struct Services;
 
 // The settings dialog. It reads the settings when it is made and writes all
@@ -36,6 +37,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void showFailure(const BellnoteError& error);
     void buildControls();
     void layOverBlanks();
     void Form_Load();

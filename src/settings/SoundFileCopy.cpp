@@ -1,35 +1,34 @@
 #include "settings/SoundFileCopy.h"
 
+#include "platform/AtomicFile.h"
+#include "platform/BellnoteError.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-bool replaceWithCopy(const QString& source, const QString& target) {
+#include <cerrno>
+
+void replaceWithCopy(const QString& source, const QString& target) {
     const QFileInfo from(source);
     const QFileInfo to(target);
+    // Nothing to copy (gone since it was chosen): the sound stays as it is.
     if (!from.isFile())
-        return false;
+        return;
     if (to.exists() && from.canonicalFilePath() == to.canonicalFilePath())
-        return true;
+        return;
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
+        throw BellnoteError::fromErrno(errno != 0 ? errno : EIO);
+    AtomicFile out(target);
     char buffer[64 * 1024];
     while (true) {
+        errno = 0;
         const qint64 got = in.read(buffer, sizeof buffer);
-        if (got < 0) {
-            out.cancelWriting();
-            return false;
-        }
+        if (got < 0)
+            throw BellnoteError::fromErrno(errno != 0 ? errno : EIO);
         if (got == 0)
             break;
-        if (out.write(buffer, got) != got) {
-            out.cancelWriting();
-            return false;
-        }
+        out.write(buffer, got);
     }
-    return out.commit();
+    out.commit();
 }

@@ -5,5 +5,6 @@
 // Replaces the alarm sound with a copy of another file. The copy goes to a
 // temporary file beside the target and is renamed over it, so a failed copy
 // leaves the old sound whole. Copying the target onto itself changes nothing.
-// Returns false on any failure.
-bool replaceWithCopy(const QString& source, const QString& target);
+// A source that is not a file changes nothing; a failure to read or write
+// throws a BellnoteError.
+void replaceWithCopy(const QString& source, const QString& target);

@@ -168,6 +168,7 @@ void Bellnotefrm::Form_Load() {
         alerts_.bat_alrm_setval = battery.threshold;
     });
     runStartupStep([this] { Registry_Reader(); });
+    runStartupStep([this] { store_.removeStaleTemporaries(); });
     runStartupStep([this] { store_.LoadSchedule(); });
     runStartupStep([this] { store_.FindNextDue(); });
     runStartupStep(

@@ -1,5 +1,6 @@
 #include "status/MenuScrnfrm.h"
 
+#include "platform/BellnoteError.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "platform/ui/Twips.h"
@@ -178,13 +179,29 @@ void MenuScrnfrm::DelBellnote_RTClk_Click() {
         Bellnote_Status();
         return;
     }
-    if (store_.RemoveEntry(index))
-        store_.NextDueText.clear();
+    // A failed write is shown and the program goes on; the entry stays. The
+    // window may close while a box is open, so only locals are used until the refill.
+    BellnoteMod& store = store_;
+    MessageBoxes& boxes = services_.boxes;
+    const auto showing = [&boxes](const BellnoteError& error) {
+        boxes.show(error.numberedText(), MsgIcon::Critical, MsgButtons::Ok);
+    };
+    try {
+        if (store.RemoveEntry(index))
+            store.NextDueText.clear();
+    } catch (const BellnoteError& error) {
+        showing(error);
+    }
     // Either way the table is read again: when the file no longer held the
     // entry, it changed without a reload.
-    store_.LoadSchedule();
-    store_.FindNextDue();
-    Bellnote_Status();
+    try {
+        store.LoadSchedule();
+        store.FindNextDue();
+    } catch (const BellnoteError& error) {
+        showing(error);
+    }
+    if (alive)
+        Bellnote_Status();
 }
 
 void MenuScrnfrm::RetBellnoteCmd_Click() {

@@ -51,6 +51,19 @@ QString BellnoteMod::schedulePath() const {
     return appFolder_ + QStringLiteral("/Bellnote.rsf");
 }
 
+QString BellnoteMod::lockPath() const {
+    return schedulePath() + QStringLiteral(".lock");
+}
+
+void BellnoteMod::removeStaleTemporaries() {
+    try {
+        const FileAccess::ExclusiveLock lock(lockPath());
+        FileAccess::removeStaleTemporaries(schedulePath());
+    } catch (const BellnoteError&) {
+        // A folder we cannot write to holds none of ours.
+    }
+}
+
 QByteArray BellnoteMod::key() {
     return LineCodec::keyFor(serial_.serial());
 }
@@ -117,8 +130,9 @@ bool BellnoteMod::cutEntry(QByteArray& text, qint32 index) const {
         return false;
     const QByteArray& wanted = storedLines_[index];
     qsizetype start = parseSpan(EntrySpans[index]).start - 1; // 0-based
+    const bool startsLine = start == 0 || (start >= 2 && text.mid(start - 2, 2) == CrLf);
     // The file may have changed since the load: cut only that entry's own bytes.
-    if (text.mid(start, wanted.size()) != wanted) {
+    if (!startsLine || text.mid(start, wanted.size()) != wanted) {
         start = findWholeLine(text, wanted);
         if (start < 0)
             return false;
@@ -137,10 +151,14 @@ void BellnoteMod::writeSchedule(const QByteArray& text) {
 
 void BellnoteMod::AppendEntry(const QByteArray& line) {
     const QByteArray stored = storedForm(line);
-    const QString path = schedulePath();
-    QByteArray text = FileAccess::exists(path) ? FileAccess::readAll(path) : QByteArray();
-    appendStored(text, stored);
-    FileAccess::replaceAtomically(path, text);
+    {
+        // Read again under the lock: another writer's change stays in.
+        const FileAccess::ExclusiveLock lock(lockPath());
+        const QString path = schedulePath();
+        QByteArray text = FileAccess::exists(path) ? FileAccess::readAll(path) : QByteArray();
+        appendStored(text, stored);
+        FileAccess::replaceAtomically(path, text);
+    }
     boxes_.show(updatedText(), MsgIcon::Information, MsgButtons::Ok);
 }
 
@@ -153,6 +171,7 @@ bool BellnoteMod::readWithout(qint32 index, QByteArray& text) {
 }
 
 bool BellnoteMod::RemoveEntry(qint32 index) {
+    const FileAccess::ExclusiveLock lock(lockPath());
     QByteArray text;
     if (!readWithout(index, text))
         return false;
@@ -162,11 +181,14 @@ bool BellnoteMod::RemoveEntry(qint32 index) {
 
 bool BellnoteMod::MoveEntry(qint32 index, const QByteArray& line) {
     const QByteArray stored = storedForm(line);
-    QByteArray text;
-    if (!readWithout(index, text))
-        return false;
-    appendStored(text, stored);
-    FileAccess::replaceAtomically(schedulePath(), text);
+    {
+        const FileAccess::ExclusiveLock lock(lockPath());
+        QByteArray text;
+        if (!readWithout(index, text))
+            return false;
+        appendStored(text, stored);
+        FileAccess::replaceAtomically(schedulePath(), text);
+    }
     boxes_.show(updatedText(), MsgIcon::Information, MsgButtons::Ok);
     return true;
 }

@@ -20,6 +20,10 @@ public:
                 QObject* parent = nullptr);
 
     QString schedulePath() const;
+    // Every read-modify-write of the schedule holds an exclusive lock on this file.
+    QString lockPath() const;
+    // Clears temporary files that a killed write left beside the schedule.
+    void removeStaleTemporaries();
 
     // The schedule table: index 0 is always empty; entries are 1..EntryCount-1.
     QList<QByteArray> EntryLines{QByteArray()};

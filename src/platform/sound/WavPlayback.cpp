@@ -3,6 +3,10 @@
 #include <pulse/simple.h>
 #include <sndfile.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -67,8 +71,18 @@ void finish(pa_simple* stream, const PauseOrStop& pauseOrStop) {
 } // namespace
 
 void playWavFile(const std::string& path, const PauseOrStop& pauseOrStop) {
+    // Only a regular file is played: a FIFO or a device in its place would
+    // block the player for ever, so it counts as a missing sound.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return;
+    }
     SF_INFO info{};
-    SndFilePtr file(sf_open(path.c_str(), SFM_READ, &info));
+    SndFilePtr file(sf_open_fd(fd, SFM_READ, &info, SF_TRUE));
     if (!file || info.channels < 1 || info.channels > static_cast<int>(PA_CHANNELS_MAX) ||
         info.samplerate < 1)
         return;
