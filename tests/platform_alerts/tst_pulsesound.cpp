@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include <fcntl.h>
@@ -215,9 +217,16 @@ private slots:
         folder_.write("text.wav", "this is no sound file\n");
         folder_.write("empty.wav", "");
         folder_.write("header-only.wav", QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16));
-        const QStringList bad{
-            folder_.file("missing.wav"),     folder_.file("text.wav"), folder_.file("empty.wav"),
-            folder_.file("header-only.wav"), folder_.path(),           QString()};
+        // Nobody ever writes to it: opening it must not hold the player up.
+        QFile::remove(folder_.file("fifo.wav"));
+        QCOMPARE(::mkfifo(QFile::encodeName(folder_.file("fifo.wav")).constData(), 0600), 0);
+        const QStringList bad{folder_.file("fifo.wav"),
+                              folder_.file("missing.wav"),
+                              folder_.file("text.wav"),
+                              folder_.file("empty.wav"),
+                              folder_.file("header-only.wav"),
+                              folder_.path(),
+                              QString()};
         PulseSound sound;
         auto rec = recorder();
         QVERIFY(rec);

@@ -5,7 +5,14 @@
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 
+#include "platform/FileAccess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -168,6 +175,107 @@ private slots:
         s.folder.write("Bellnote.rsf", "xc\r\nbb\r\nc\r\n");
         QVERIFY(s.mod.RemoveEntry(2));
         QCOMPARE(s.file(), QByteArray("xc\r\nbb\r\n"));
+    }
+
+    // Another writer changed the file since the load. A removal or a move cuts
+    // the entry at its old span only where that span still starts a line
+    // holding the entry; else at its first whole line; else nowhere.
+    void rewriteAfterTheFileChanged_data() {
+        QTest::addColumn<QByteArray>("loaded");
+        QTest::addColumn<QByteArray>("changed");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("done");
+        QTest::addColumn<QByteArray>("afterRemove");
+        QTest::addColumn<QByteArray>("afterMove");
+        QTest::newRow("span inside another line")
+            << QByteArray("AAAA\r\nBB\r\n") << QByteArray("XXXXXXBB\r\n") << 2 << false
+            << QByteArray("XXXXXXBB\r\n") << QByteArray("XXXXXXBB\r\n");
+        QTest::newRow("span inside, the entry whole further on")
+            << QByteArray("AAAA\r\nBB\r\n") << QByteArray("XXXXXXBB\r\nBB\r\n") << 2 << true
+            << QByteArray("XXXXXXBB\r\n") << QByteArray("XXXXXXBB\r\nBC\r\n");
+        QTest::newRow("span still starts its line")
+            << QByteArray("AAAA\r\nBB\r\n") << QByteArray("CCCC\r\nBB\r\n") << 2 << true
+            << QByteArray("CCCC\r\n") << QByteArray("CCCC\r\nBC\r\n");
+        QTest::newRow("the same line twice: the span decides")
+            << QByteArray("BB\r\nA\r\nBB\r\n") << QByteArray("BB\r\nA\r\nBB\r\n") << 3 << true
+            << QByteArray("BB\r\nA\r\n") << QByteArray("BB\r\nA\r\nBC\r\n");
+    }
+
+    void rewriteAfterTheFileChanged() {
+        QFETCH(QByteArray, loaded);
+        QFETCH(QByteArray, changed);
+        QFETCH(int, index);
+        QFETCH(bool, done);
+        QFETCH(QByteArray, afterRemove);
+        QFETCH(QByteArray, afterMove);
+        for (const bool move : {false, true}) {
+            Store s;
+            s.folder.write("Bellnote.rsf", loaded);
+            s.mod.LoadSchedule();
+            s.folder.write("Bellnote.rsf", changed);
+            QCOMPARE(move ? s.mod.MoveEntry(index, "BC") : s.mod.RemoveEntry(index), done);
+            QCOMPARE(s.file(), move ? afterMove : afterRemove);
+        }
+    }
+
+    void scheduleThatIsNoRegularFileIsRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("folder") << "folder";
+    }
+
+    void scheduleThatIsNoRegularFileIsRefused() {
+        QFETCH(QString, kind);
+        Store s;
+        s.folder.write("Bellnote.rsf", "a\r\n");
+        s.mod.LoadSchedule();
+        QFile::remove(s.folder.file("Bellnote.rsf"));
+        const QByteArray path = QFile::encodeName(s.folder.file("Bellnote.rsf"));
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        else
+            QVERIFY(QDir(s.folder.path()).mkdir("Bellnote.rsf"));
+        // Opening must not wait for a writer of the FIFO.
+        const std::optional<BellnoteError> failure = failureOf([&] { s.mod.LoadSchedule(); });
+        QVERIFY(failure);
+        QVERIFY2(failure->description().startsWith("Not a regular file"),
+                 qPrintable(failure->description()));
+        QCOMPARE(s.mod.EntryCount, 2); // the last good table stays
+        QVERIFY(failureOf([&] { s.mod.AppendEntry(entry("1/1/27 10:00:00", "x")); }));
+        QVERIFY(failureOf([&] { s.mod.RemoveEntry(1); }));
+        QVERIFY(QFileInfo(s.folder.file("Bellnote.rsf")).isDir() == (kind == "folder"));
+        QVERIFY(s.boxes.shown.isEmpty());
+    }
+
+    void oversizedScheduleIsRefusedUnread() {
+        Store s;
+        QFile file(s.folder.file("Bellnote.rsf"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // Sparse: no disk space, but far past any real schedule.
+        QVERIFY(file.resize(FileAccess::MaxReadSize + 1));
+        file.close();
+        const std::optional<BellnoteError> failure = failureOf([&] { s.mod.LoadSchedule(); });
+        QVERIFY(failure);
+        QCOMPARE(failure->number(), 27);
+        QCOMPARE(s.mod.EntryCount, 0);
+        QVERIFY(failureOf([&] { s.mod.AppendEntry(entry("1/1/27 10:00:00", "x")); }));
+        QCOMPARE(QFileInfo(s.folder.file("Bellnote.rsf")).size(), FileAccess::MaxReadSize + 1);
+        QVERIFY(s.boxes.shown.isEmpty());
+    }
+
+    void staleTemporariesAreRemoved() {
+        Store s;
+        const QStringList kept = {"Bellnote.rsf",     "Bellnote.rsf.lock",
+                                  "Bellnote.rsf.Ab1", "Bellnote.rsf.Ab12Cd7",
+                                  "MTP.wav.Ab12Cd",   "xBellnote.rsf.Ab12Cd"};
+        for (const QString& name : kept + QStringList{"Bellnote.rsf.Ab12Cd", "Bellnote.rsf.000000"})
+            s.folder.write(name, "x");
+        s.mod.removeStaleTemporaries();
+        QStringList left = QDir(s.folder.path()).entryList(QDir::Files);
+        left.sort();
+        QStringList expected = kept;
+        expected.sort();
+        QCOMPARE(left, expected);
     }
 
     void appendRefusesLineThatWouldSplit() {

@@ -310,6 +310,36 @@ private slots:
         QCOMPARE(s.states(), (QList<int>{0, 1, 1}));
     }
 
+    void failedWritesOfTheDefaultsAreShownOnce() {
+        Settings s;
+        // The registry's folder is a file: nothing can be read or written there.
+        s.fake.folder.write("blocked", "");
+        s.fake.services.registryFile = s.fake.folder.file("blocked/registry.ini");
+        s.open();
+        QVERIFY(s.dialog->isVisible());
+        QCOMPARE(s.fake.boxes.shown.size(), 1);
+        QCOMPARE(s.fake.boxes.shown[0].icon, MsgIcon::Critical);
+        QVERIFY2(s.fake.boxes.shown[0].text.contains("Unable to save registry key"),
+                 qPrintable(s.fake.boxes.shown[0].text));
+        QCOMPARE(s.states(), (QList<int>{0, 0, 0}));
+        QCOMPARE(s.dialog->BAT_ALRM_VALUE->text(), QStringLiteral("10"));
+        QCOMPARE(s.fake.end.calls, 0);
+    }
+
+    void failedSoundCopyIsShown() {
+        Settings s;
+        TempFolder elsewhere;
+        elsewhere.write("chime.wav", "RIFF new sound");
+        s.fake.dialogs.answers << elsewhere.file("chime.wav");
+        // The copy cannot be written: its folder is gone.
+        s.fake.services.appFolder = s.fake.folder.file("gone");
+        s.open();
+        QTest::mouseClick(s.dialog->SelSoundCmd, Qt::LeftButton);
+        QCOMPARE(s.fake.boxes.texts(), QStringList{"Error 2: No such file or directory"});
+        QCOMPARE(s.fake.boxes.shown[0].icon, MsgIcon::Critical);
+        QVERIFY(s.dialog->isVisible());
+    }
+
     void chooseSound_data() {
         QTest::addColumn<QStringList>("answers"); // "new": a fresh sound; "self": MTP.wav itself
         QTest::addColumn<QByteArray>("sound");

@@ -5,6 +5,7 @@
 #include "support/FakeServices.h"
 
 #include <QAction>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -318,6 +319,30 @@ private slots:
         QCOMPARE(s.column(2).size(), 2);
         QCOMPARE(s.cell(1, 2), StatusCells::of(1, left[0]).message);
         QCOMPARE(s.cell(2, 2), StatusCells::of(2, left[1]).message);
+    }
+
+    void failedDeleteIsShownAndTheProgramGoesOn() {
+        Status s;
+        s.writeFile({A, B, C});
+        s.open();
+        s.store.FindNextDue();
+        // A folder where the lock file belongs: every rewrite of the schedule fails.
+        QVERIFY(QDir(s.fake.folder.path()).mkdir("Bellnote.rsf.lock"));
+        s.selectRow(2);
+        s.deleteSelected();
+        QCOMPARE(s.fake.boxes.texts().size(), 2);
+        QCOMPARE(s.fake.boxes.shown[1].text, QStringLiteral("Error 21: Is a directory"));
+        QCOMPARE(s.fake.boxes.shown[1].icon, MsgIcon::Critical);
+        QCOMPARE(s.fake.end.calls, 0);
+        QCOMPARE(s.file(), fileOf({A, B, C}));
+        QVERIFY(s.form);
+        QCOMPARE(s.column(0), (QStringList{"1", "2", "3"}));
+        QCOMPARE(s.store.NextDueText, QByteArray("Call the office"));
+        // Once the fault is gone the same window deletes.
+        QVERIFY(QDir(s.fake.folder.path()).rmdir("Bellnote.rsf.lock"));
+        s.selectRow(2);
+        s.deleteSelected();
+        QCOMPARE(s.file(), fileOf({A, C}));
     }
 
     void deletingTheLastEntryLeavesNothingPending() {
