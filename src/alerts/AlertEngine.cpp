@@ -53,7 +53,9 @@ void AlertEngine::BellnoteTimer_Timer() {
         window_.processPendingEvents();
         window_.refreshEditor(percent);
         checkSchedule();
-        if (percent < bat_alrm_setval && bat_status_query && !bat_alrm_act) {
+        // 255 means no battery or no readable charge, not a low one.
+        if (percent != Battery::Unknown && percent < bat_alrm_setval && bat_status_query &&
+            !bat_alrm_act) {
             window_.setAlertText(store_.NextDueTime.toAlertText() + CrLf + batteryLowText());
             bat_alrm_gen = -1;
             window_.showAlert();

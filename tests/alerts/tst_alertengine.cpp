@@ -116,21 +116,26 @@ private slots:
 
     void batteryAlarm_data() {
         QTest::addColumn<int>("percent");
+        QTest::addColumn<int>("threshold");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("raised");
-        QTest::newRow("below") << 5 << true << true;
-        QTest::newRow("equal") << 10 << true << false;
-        QTest::newRow("above") << 11 << true << false;
-        QTest::newRow("unknown charge") << 255 << true << false;
-        QTest::newRow("disabled") << 5 << false << false;
+        QTest::newRow("below") << 5 << 10 << true << true;
+        QTest::newRow("equal") << 10 << 10 << true << false;
+        QTest::newRow("above") << 11 << 10 << true << false;
+        QTest::newRow("unknown charge") << 255 << 10 << true << false;
+        QTest::newRow("disabled") << 5 << 10 << false << false;
+        QTest::newRow("unknown charge, threshold 256") << 255 << 256 << true << false;
+        QTest::newRow("unknown charge, threshold 32767") << 255 << 32767 << true << false;
+        QTest::newRow("full battery, threshold 256") << 100 << 256 << true << true;
     }
     void batteryAlarm() {
         QFETCH(int, percent);
+        QFETCH(int, threshold);
         QFETCH(bool, enabled);
         QFETCH(bool, raised);
         AlertFixture f;
         f.engine.bat_status_query = enabled ? -1 : 0;
-        f.engine.bat_alrm_setval = 10;
+        f.engine.bat_alrm_setval = threshold;
         f.battery.value = percent;
         f.tick();
         QCOMPARE(f.window.visible, raised);
