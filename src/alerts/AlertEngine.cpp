@@ -72,18 +72,20 @@ void AlertEngine::checkSchedule() {
     if (store_.NextDueText.isEmpty() ||
         DateTime::fromQDateTime(services_.clock.now()) < store_.NextDueTime)
         return;
-    const qint16 task = Conversions::toInt16(QString::fromLatin1(store_.NextDueTask));
+    // Only kind 1 runs a program. Any other kind, even one that is no number,
+    // is shown as its message, so the user can see it and deal with it.
+    const bool runKind = store_.NextDueTask == "1";
     const QString head = store_.NextDueTime.toAlertText() + CrLf;
     const QString text = EntryLine::toDisplay(store_.NextDueText);
     if (!recordHoldsAlert()) {
         alertLine_ = store_.EntryLines.value(store_.NextDueIndex);
         launchFailed_ = false;
     }
-    if (task == 0) {
-        window_.setAlertText(head + text);
-    } else if (task == 1) {
+    if (runKind) {
         window_.setAlertText(head + executingText() + text);
         startProgramOnce();
+    } else {
+        window_.setAlertText(head + text);
     }
     window_.showAlert();
     playSoundIfEnabled();

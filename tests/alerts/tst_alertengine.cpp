@@ -97,10 +97,60 @@ private slots:
         QVERIFY(f.window.visible);
     }
 
-    void unknownTaskKindFailsWithOneBoxAtATime() {
+    void everyKindButOneShowsTheMessage_data() {
+        QTest::addColumn<QByteArray>("kind");
+        for (char c = '2'; c <= '9'; ++c)
+            QTest::newRow(QByteArray(1, c).constData()) << QByteArray(1, c);
+        QTest::newRow("display") << QByteArray("0");
+        QTest::newRow("letter") << QByteArray("x");
+        QTest::newRow("minus") << QByteArray("-");
+        QTest::newRow("blank") << QByteArray(" ");
+    }
+    void everyKindButOneShowsTheMessage() {
+        QFETCH(QByteArray, kind);
         AlertFixture f;
-        f.schedule({line("12/6/26 10:00:00", "x", 0, 0)});
-        f.store.NextDueTask = "x";
+        f.schedule({EntryLine::join("12/6/26 10:00:00", 0, "/bin/true", kind)});
+        f.tick();
+        f.tick();
+        // Only kind 1 starts a program.
+        QCOMPARE(f.launcher.attempts, QStringList{});
+        QCOMPARE(f.engine.exec_done, qint16(0));
+        QVERIFY(f.window.visible);
+        QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 10:00:00 AM\r\n/bin/true"));
+        QCOMPARE(f.boxes.texts(), QStringList{});
+        f.engine.OkCmd_Click();
+        QVERIFY(!f.window.visible);
+        QVERIFY(!f.folder.exists("Bellnote.rsf"));
+    }
+
+    void entryOfUnknownKindBlocksNeitherBatteryNorLaterEntries() {
+        AlertFixture f;
+        f.engine.bat_status_query = -1;
+        f.engine.bat_alrm_setval = 10;
+        f.battery.value = 5;
+        f.setNow("12/6/26 10:00:00");
+        const QByteArray later = line("12/6/26 11:00:00", "later");
+        f.schedule({EntryLine::join("12/6/26 10:00:00", 1, "odd", "x"), later});
+        f.tick();
+        QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 10:00:00 AM\r\nBattery Low"));
+        f.engine.OkCmd_Click();
+        f.tick();
+        QVERIFY(f.window.visible);
+        QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 10:00:00 AM\r\nodd"));
+        f.engine.OkCmd_Click();
+        // Written back a day on with its kind as it was.
+        QCOMPARE(f.fileLines(),
+                 (QList<QByteArray>{later, EntryLine::join("12/7/26 10:00:00", 1, "odd", "x")}));
+        QCOMPARE(f.boxes.texts(), QStringList{"Bellnote updated"});
+        f.setNow("12/6/26 11:00:00");
+        f.tick();
+        QVERIFY(f.window.visible);
+        QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 11:00:00 AM\r\nlater"));
+    }
+
+    void tickFailureOpensOneBoxAtATime() {
+        AlertFixture f;
+        f.battery.failWith = 5;
         int nested = 0;
         f.boxes.whileOpen = [&](const RecordedBox&) {
             // Ticks keep arriving while the box is open.
@@ -108,7 +158,7 @@ private slots:
                 f.tick();
         };
         f.tick();
-        QCOMPARE(f.boxes.texts(), QStringList{"Type mismatch"});
+        QCOMPARE(f.boxes.texts(), QStringList{"Permission denied"});
         f.tick();
         QCOMPARE(f.boxes.shown.size(), 2);
         QVERIFY(!f.window.visible);
