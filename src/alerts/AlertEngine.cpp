@@ -22,7 +22,7 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 
 // The recurrence steps; nullopt for a code that does not move the entry.
-std::optional<DateTime> nextOccurrence(const DateTime& due, qint16 recurrence) {
+std::optional<DateTime> stepOn(const DateTime& due, qint16 recurrence) {
     switch (recurrence) {
     case 1:
         return due.addDays(1);
@@ -37,6 +37,15 @@ std::optional<DateTime> nextOccurrence(const DateTime& due, qint16 recurrence) {
     default:
         return std::nullopt;
     }
+}
+
+// The due time Ok writes back; nullopt when the entry goes. A code outside
+// 1..5 goes like "Once": written back unchanged it would be due again at once.
+std::optional<DateTime> nextOccurrence(const DateTime& due, qint16 recurrence) {
+    std::optional<DateTime> next = stepOn(due, recurrence);
+    if (next && !next->inFileRange())
+        return std::nullopt;
+    return next;
 }
 
 } // namespace
@@ -166,15 +175,14 @@ void AlertEngine::OkCmd_Click() {
     }
     const std::optional<DateTime> next =
         nextOccurrence(store_.NextDueTime, store_.NextDueRecurrence);
-    const bool writeBack = store_.NextDueRecurrence > 0 && (!next || next->inFileRange());
     QByteArray line;
-    if (writeBack)
-        line = EntryLine::compose(next.value_or(store_.NextDueTime), store_.NextDueRecurrence,
-                                  store_.NextDueText, store_.NextDueTask);
-    if (next && writeBack)
+    if (next) {
+        line = EntryLine::compose(*next, store_.NextDueRecurrence, store_.NextDueText,
+                                  store_.NextDueTask);
         store_.NextDueTime = *next;
+    }
     exec_done = 0;
-    rewritePending(writeBack ? &line : nullptr);
+    rewritePending(next ? &line : nullptr);
 }
 
 void AlertEngine::delaytxt_KeyPress(qint16& keyAscii) {

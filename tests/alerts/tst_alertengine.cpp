@@ -250,8 +250,10 @@ private slots:
             << QByteArray("1/31/27 10:00:00") << 4 << QByteArray("2/28/27 10:00:00");
         QTest::newRow("yearly 29 February")
             << QByteArray("2/29/28 10:00:00") << 5 << QByteArray("2/28/29 10:00:00");
-        QTest::newRow("unknown code written back as it was")
-            << QByteArray("12/6/26 10:00:00") << 7 << QByteArray("12/6/26 10:00:00");
+        QTest::newRow("unknown code 6: removed")
+            << QByteArray("12/6/26 10:00:00") << 6 << QByteArray();
+        QTest::newRow("unknown code 9: removed")
+            << QByteArray("12/6/26 10:00:00") << 9 << QByteArray();
         QTest::newRow("past the last year: gone")
             << QByteArray("12/31/99 10:00:00") << 5 << QByteArray();
     }
@@ -275,6 +277,25 @@ private slots:
             QCOMPARE(f.boxes.texts(), QStringList{"Bellnote updated"});
         }
         QCOMPARE(f.store.EntryCount, int(f.fileLines().size()) + 1);
+    }
+
+    void unknownRecurrenceIsDelayedAndThenRemovedByOk() {
+        AlertFixture f;
+        f.setNow("12/6/26 10:00:05");
+        f.schedule({line("12/6/26 10:00:00", "odd", 7)});
+        f.tick();
+        f.engine.delaycmd_Click("10");
+        QCOMPARE(f.fileLines(), QList<QByteArray>{line("12/6/26 10:10:00", "odd", 7)});
+        QCOMPARE(f.boxes.texts(), QStringList{"Bellnote updated"});
+        f.setNow("12/6/26 10:10:00");
+        f.tick();
+        QVERIFY(f.window.visible);
+        f.engine.OkCmd_Click();
+        QVERIFY(!f.window.visible);
+        QVERIFY(!f.folder.exists("Bellnote.rsf"));
+        QCOMPARE(f.boxes.shown.size(), 1);
+        f.tick();
+        QVERIFY(!f.window.visible);
     }
 
     void monthlyStaysOnTheShortenedDay() {
