@@ -41,8 +41,12 @@ std::optional<DateTime> stepOn(const DateTime& due, qint16 recurrence) {
 
 // The due time Ok writes back; nullopt when the entry goes. A code outside
 // 1..5 goes like "Once": written back unchanged it would be due again at once.
+// A four-digit year before 2000 reads but cannot be written, so such an entry
+// moves on by whole periods to its first time the file can hold.
 std::optional<DateTime> nextOccurrence(const DateTime& due, qint16 recurrence) {
     std::optional<DateTime> next = stepOn(due, recurrence);
+    while (next && *next < DateTime::fileRangeFirst())
+        next = stepOn(*next, recurrence);
     if (next && !next->inFileRange())
         return std::nullopt;
     return next;

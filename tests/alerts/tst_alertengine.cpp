@@ -256,6 +256,26 @@ private slots:
             << QByteArray("12/6/26 10:00:00") << 9 << QByteArray();
         QTest::newRow("past the last year: gone")
             << QByteArray("12/31/99 10:00:00") << 5 << QByteArray();
+        // Four-digit years before 2000 are read but cannot be written: such an
+        // entry moves on by whole periods to its first time from 2000 on.
+        QTest::newRow("daily from 1999")
+            << QByteArray("12/30/1999 10:00:00") << 1 << QByteArray("1/1/00 10:00:00");
+        QTest::newRow("daily onto the first second")
+            << QByteArray("12/31/1999 00:00:00") << 1 << QByteArray("1/1/00 00:00:00");
+        QTest::newRow("daily from year 1")
+            << QByteArray("1/1/0001 08:00:00") << 1 << QByteArray("1/1/00 08:00:00");
+        QTest::newRow("weekly from 1999")
+            << QByteArray("1/1/1999 10:00:00") << 2 << QByteArray("1/7/00 10:00:00");
+        QTest::newRow("fortnight from 1999")
+            << QByteArray("12/20/1999 23:59:59") << 3 << QByteArray("1/4/00 23:59:59");
+        QTest::newRow("monthly from 1999 keeps the shortened day")
+            << QByteArray("1/31/1999 10:00:00") << 4 << QByteArray("1/28/00 10:00:00");
+        QTest::newRow("yearly from 29 February 1996")
+            << QByteArray("2/29/1996 10:00:00") << 5 << QByteArray("2/28/00 10:00:00");
+        QTest::newRow("once from 1999: removed")
+            << QByteArray("1/1/1999 10:00:00") << 0 << QByteArray();
+        QTest::newRow("unknown code from 1999: removed")
+            << QByteArray("1/1/1999 10:00:00") << 8 << QByteArray();
     }
     void okMovesByItsRecurrence() {
         QFETCH(QByteArray, due);
