@@ -22,7 +22,7 @@ namespace {
 const QString CrLf = QStringLiteral("\r\n");
 
 // The recurrence steps; nullopt for a code that does not move the entry.
-std::optional<DateTime> nextOccurrence(const DateTime& due, qint16 recurrence) {
+std::optional<DateTime> stepOn(const DateTime& due, qint16 recurrence) {
     switch (recurrence) {
     case 1:
         return due.addDays(1);
@@ -39,6 +39,19 @@ std::optional<DateTime> nextOccurrence(const DateTime& due, qint16 recurrence) {
     }
 }
 
+// The due time Ok writes back; nullopt when the entry goes. A code outside
+// 1..5 goes like "Once": written back unchanged it would be due again at once.
+// A four-digit year before 2000 reads but cannot be written, so such an entry
+// moves on by whole periods to its first time the file can hold.
+std::optional<DateTime> nextOccurrence(const DateTime& due, qint16 recurrence) {
+    std::optional<DateTime> next = stepOn(due, recurrence);
+    while (next && *next < DateTime::fileRangeFirst())
+        next = stepOn(*next, recurrence);
+    if (next && !next->inFileRange())
+        return std::nullopt;
+    return next;
+}
+
 } // namespace
 
 AlertEngine::AlertEngine(Services& services, BellnoteMod& store, AlertWindow& window,
@@ -53,7 +66,9 @@ void AlertEngine::BellnoteTimer_Timer() {
         window_.processPendingEvents();
         window_.refreshEditor(percent);
         checkSchedule();
-        if (percent < bat_alrm_setval && bat_status_query && !bat_alrm_act) {
+        // 255 means no battery or no readable charge, not a low one.
+        if (percent != Battery::Unknown && percent < bat_alrm_setval && bat_status_query &&
+            !bat_alrm_act) {
             window_.setAlertText(store_.NextDueTime.toAlertText() + CrLf + batteryLowText());
             bat_alrm_gen = -1;
             window_.showAlert();
@@ -70,18 +85,20 @@ void AlertEngine::checkSchedule() {
     if (store_.NextDueText.isEmpty() ||
         DateTime::fromQDateTime(services_.clock.now()) < store_.NextDueTime)
         return;
-    const qint16 task = Conversions::toInt16(QString::fromLatin1(store_.NextDueTask));
+    // Only kind 1 runs a program. Any other kind, even one that is no number,
+    // is shown as its message, so the user can see it and deal with it.
+    const bool runKind = store_.NextDueTask == "1";
     const QString head = store_.NextDueTime.toAlertText() + CrLf;
     const QString text = EntryLine::toDisplay(store_.NextDueText);
     if (!recordHoldsAlert()) {
         alertLine_ = store_.EntryLines.value(store_.NextDueIndex);
         launchFailed_ = false;
     }
-    if (task == 0) {
-        window_.setAlertText(head + text);
-    } else if (task == 1) {
+    if (runKind) {
         window_.setAlertText(head + executingText() + text);
         startProgramOnce();
+    } else {
+        window_.setAlertText(head + text);
     }
     window_.showAlert();
     playSoundIfEnabled();
@@ -162,15 +179,14 @@ void AlertEngine::OkCmd_Click() {
     }
     const std::optional<DateTime> next =
         nextOccurrence(store_.NextDueTime, store_.NextDueRecurrence);
-    const bool writeBack = store_.NextDueRecurrence > 0 && (!next || next->inFileRange());
     QByteArray line;
-    if (writeBack)
-        line = EntryLine::compose(next.value_or(store_.NextDueTime), store_.NextDueRecurrence,
-                                  store_.NextDueText, store_.NextDueTask);
-    if (next && writeBack)
+    if (next) {
+        line = EntryLine::compose(*next, store_.NextDueRecurrence, store_.NextDueText,
+                                  store_.NextDueTask);
         store_.NextDueTime = *next;
+    }
     exec_done = 0;
-    rewritePending(writeBack ? &line : nullptr);
+    rewritePending(next ? &line : nullptr);
 }
 
 void AlertEngine::delaytxt_KeyPress(qint16& keyAscii) {

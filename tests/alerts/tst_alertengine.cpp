@@ -97,10 +97,60 @@ private slots:
         QVERIFY(f.window.visible);
     }
 
-    void unknownTaskKindFailsWithOneBoxAtATime() {
+    void everyKindButOneShowsTheMessage_data() {
+        QTest::addColumn<QByteArray>("kind");
+        for (char c = '2'; c <= '9'; ++c)
+            QTest::newRow(QByteArray(1, c).constData()) << QByteArray(1, c);
+        QTest::newRow("display") << QByteArray("0");
+        QTest::newRow("letter") << QByteArray("x");
+        QTest::newRow("minus") << QByteArray("-");
+        QTest::newRow("blank") << QByteArray(" ");
+    }
+    void everyKindButOneShowsTheMessage() {
+        QFETCH(QByteArray, kind);
         AlertFixture f;
-        f.schedule({line("12/6/26 10:00:00", "x", 0, 0)});
-        f.store.NextDueTask = "x";
+        f.schedule({EntryLine::join("12/6/26 10:00:00", 0, "/bin/true", kind)});
+        f.tick();
+        f.tick();
+        // Only kind 1 starts a program.
+        QCOMPARE(f.launcher.attempts, QStringList{});
+        QCOMPARE(f.engine.exec_done, qint16(0));
+        QVERIFY(f.window.visible);
+        QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 10:00:00 AM\r\n/bin/true"));
+        QCOMPARE(f.boxes.texts(), QStringList{});
+        f.engine.OkCmd_Click();
+        QVERIFY(!f.window.visible);
+        QVERIFY(!f.folder.exists("Bellnote.rsf"));
+    }
+
+    void entryOfUnknownKindBlocksNeitherBatteryNorLaterEntries() {
+        AlertFixture f;
+        f.engine.bat_status_query = -1;
+        f.engine.bat_alrm_setval = 10;
+        f.battery.value = 5;
+        f.setNow("12/6/26 10:00:00");
+        const QByteArray later = line("12/6/26 11:00:00", "later");
+        f.schedule({EntryLine::join("12/6/26 10:00:00", 1, "odd", "x"), later});
+        f.tick();
+        QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 10:00:00 AM\r\nBattery Low"));
+        f.engine.OkCmd_Click();
+        f.tick();
+        QVERIFY(f.window.visible);
+        QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 10:00:00 AM\r\nodd"));
+        f.engine.OkCmd_Click();
+        // Written back a day on with its kind as it was.
+        QCOMPARE(f.fileLines(),
+                 (QList<QByteArray>{later, EntryLine::join("12/7/26 10:00:00", 1, "odd", "x")}));
+        QCOMPARE(f.boxes.texts(), QStringList{"Bellnote updated"});
+        f.setNow("12/6/26 11:00:00");
+        f.tick();
+        QVERIFY(f.window.visible);
+        QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 11:00:00 AM\r\nlater"));
+    }
+
+    void tickFailureOpensOneBoxAtATime() {
+        AlertFixture f;
+        f.battery.failWith = 5;
         int nested = 0;
         f.boxes.whileOpen = [&](const RecordedBox&) {
             // Ticks keep arriving while the box is open.
@@ -108,7 +158,7 @@ private slots:
                 f.tick();
         };
         f.tick();
-        QCOMPARE(f.boxes.texts(), QStringList{"Type mismatch"});
+        QCOMPARE(f.boxes.texts(), QStringList{"Permission denied"});
         f.tick();
         QCOMPARE(f.boxes.shown.size(), 2);
         QVERIFY(!f.window.visible);
@@ -116,21 +166,26 @@ private slots:
 
     void batteryAlarm_data() {
         QTest::addColumn<int>("percent");
+        QTest::addColumn<int>("threshold");
         QTest::addColumn<bool>("enabled");
         QTest::addColumn<bool>("raised");
-        QTest::newRow("below") << 5 << true << true;
-        QTest::newRow("equal") << 10 << true << false;
-        QTest::newRow("above") << 11 << true << false;
-        QTest::newRow("unknown charge") << 255 << true << false;
-        QTest::newRow("disabled") << 5 << false << false;
+        QTest::newRow("below") << 5 << 10 << true << true;
+        QTest::newRow("equal") << 10 << 10 << true << false;
+        QTest::newRow("above") << 11 << 10 << true << false;
+        QTest::newRow("unknown charge") << 255 << 10 << true << false;
+        QTest::newRow("disabled") << 5 << 10 << false << false;
+        QTest::newRow("unknown charge, threshold 256") << 255 << 256 << true << false;
+        QTest::newRow("unknown charge, threshold 32767") << 255 << 32767 << true << false;
+        QTest::newRow("full battery, threshold 256") << 100 << 256 << true << true;
     }
     void batteryAlarm() {
         QFETCH(int, percent);
+        QFETCH(int, threshold);
         QFETCH(bool, enabled);
         QFETCH(bool, raised);
         AlertFixture f;
         f.engine.bat_status_query = enabled ? -1 : 0;
-        f.engine.bat_alrm_setval = 10;
+        f.engine.bat_alrm_setval = threshold;
         f.battery.value = percent;
         f.tick();
         QCOMPARE(f.window.visible, raised);
@@ -195,10 +250,32 @@ private slots:
             << QByteArray("1/31/27 10:00:00") << 4 << QByteArray("2/28/27 10:00:00");
         QTest::newRow("yearly 29 February")
             << QByteArray("2/29/28 10:00:00") << 5 << QByteArray("2/28/29 10:00:00");
-        QTest::newRow("unknown code written back as it was")
-            << QByteArray("12/6/26 10:00:00") << 7 << QByteArray("12/6/26 10:00:00");
+        QTest::newRow("unknown code 6: removed")
+            << QByteArray("12/6/26 10:00:00") << 6 << QByteArray();
+        QTest::newRow("unknown code 9: removed")
+            << QByteArray("12/6/26 10:00:00") << 9 << QByteArray();
         QTest::newRow("past the last year: gone")
             << QByteArray("12/31/99 10:00:00") << 5 << QByteArray();
+        // Four-digit years before 2000 are read but cannot be written: such an
+        // entry moves on by whole periods to its first time from 2000 on.
+        QTest::newRow("daily from 1999")
+            << QByteArray("12/30/1999 10:00:00") << 1 << QByteArray("1/1/00 10:00:00");
+        QTest::newRow("daily onto the first second")
+            << QByteArray("12/31/1999 00:00:00") << 1 << QByteArray("1/1/00 00:00:00");
+        QTest::newRow("daily from year 1")
+            << QByteArray("1/1/0001 08:00:00") << 1 << QByteArray("1/1/00 08:00:00");
+        QTest::newRow("weekly from 1999")
+            << QByteArray("1/1/1999 10:00:00") << 2 << QByteArray("1/7/00 10:00:00");
+        QTest::newRow("fortnight from 1999")
+            << QByteArray("12/20/1999 23:59:59") << 3 << QByteArray("1/4/00 23:59:59");
+        QTest::newRow("monthly from 1999 keeps the shortened day")
+            << QByteArray("1/31/1999 10:00:00") << 4 << QByteArray("1/28/00 10:00:00");
+        QTest::newRow("yearly from 29 February 1996")
+            << QByteArray("2/29/1996 10:00:00") << 5 << QByteArray("2/28/00 10:00:00");
+        QTest::newRow("once from 1999: removed")
+            << QByteArray("1/1/1999 10:00:00") << 0 << QByteArray();
+        QTest::newRow("unknown code from 1999: removed")
+            << QByteArray("1/1/1999 10:00:00") << 8 << QByteArray();
     }
     void okMovesByItsRecurrence() {
         QFETCH(QByteArray, due);
@@ -220,6 +297,25 @@ private slots:
             QCOMPARE(f.boxes.texts(), QStringList{"Bellnote updated"});
         }
         QCOMPARE(f.store.EntryCount, int(f.fileLines().size()) + 1);
+    }
+
+    void unknownRecurrenceIsDelayedAndThenRemovedByOk() {
+        AlertFixture f;
+        f.setNow("12/6/26 10:00:05");
+        f.schedule({line("12/6/26 10:00:00", "odd", 7)});
+        f.tick();
+        f.engine.delaycmd_Click("10");
+        QCOMPARE(f.fileLines(), QList<QByteArray>{line("12/6/26 10:10:00", "odd", 7)});
+        QCOMPARE(f.boxes.texts(), QStringList{"Bellnote updated"});
+        f.setNow("12/6/26 10:10:00");
+        f.tick();
+        QVERIFY(f.window.visible);
+        f.engine.OkCmd_Click();
+        QVERIFY(!f.window.visible);
+        QVERIFY(!f.folder.exists("Bellnote.rsf"));
+        QCOMPARE(f.boxes.shown.size(), 1);
+        f.tick();
+        QVERIFY(!f.window.visible);
     }
 
     void monthlyStaysOnTheShortenedDay() {

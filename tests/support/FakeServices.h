@@ -14,8 +14,13 @@
 
 class FakeBattery : public Battery {
 public:
-    int percent() override { return value; }
+    int percent() override {
+        if (failWith)
+            throw BellnoteError(failWith, QStringLiteral("Permission denied"));
+        return value;
+    }
     int value = Battery::Unknown;
+    int failWith = 0;
 };
 
 class FakeSound : public Sound {
