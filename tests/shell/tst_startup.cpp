@@ -2,7 +2,10 @@
 
 #include "platform/ConfigKeys.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 const QString Absent = QStringLiteral("<absent>");
@@ -102,6 +105,51 @@ private slots:
         QCOMPARE(f.boxes.shown[0].icon, MsgIcon::Critical);
         QVERIFY(f.form.systray().icon()->isVisible());
         QVERIFY(!f.form.isVisible());
+    }
+
+    void unreadableScheduleIsReportedAndStartUpGoesOn_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("FIFO") << "fifo"
+                              << "Error 75: Not a regular file";
+        QTest::newRow("over 256 MiB") << "huge"
+                                      << "Error 27: File too large (over 256 MiB)";
+    }
+
+    void unreadableScheduleIsReportedAndStartUpGoesOn() {
+        QFETCH(QString, kind);
+        QFETCH(QString, error);
+        ShellFixture f;
+        f.set(ConfigKeys::BatAlrm, "0");
+        f.set(ConfigKeys::Startup, "0");
+        const QString path = f.folder.file("Bellnote.rsf");
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(qint64(64) * 1024 * 1024 * 1024)); // sparse
+        }
+        f.start();
+        QCOMPARE(f.boxes.shown.size(), 1);
+        QVERIFY2(f.boxes.shown[0].text.startsWith(error), qPrintable(f.boxes.shown[0].text));
+        QCOMPARE(f.store.EntryCount, 0);
+        QVERIFY(f.form.systray().icon()->isVisible());
+        QVERIFY(!f.form.isVisible());
+    }
+
+    void staleTemporariesGoAtStart() {
+        ShellFixture f;
+        f.set(ConfigKeys::BatAlrm, "0");
+        f.set(ConfigKeys::Startup, "0");
+        f.folder.write("Bellnote.rsf", "12/6/26 10:00:00\x01"
+                                       "0\x01"
+                                       "x\x01"
+                                       "0\r\n");
+        f.folder.write("Bellnote.rsf.q7Zr2B", "12/6/26 10:00:00");
+        f.start();
+        QVERIFY(!f.folder.exists("Bellnote.rsf.q7Zr2B"));
+        QCOMPARE(f.store.EntryCount, 2);
     }
 
     void corruptScheduleEndsTheProgram() {

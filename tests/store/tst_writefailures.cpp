@@ -4,6 +4,8 @@
 
 #include "platform/Autostart.h"
 #include "platform/BellnoteError.h"
+#include "platform/ConfigKeys.h"
+#include "platform/Registry.h"
 #include "settings/SoundFileCopy.h"
 #include "store/BellnoteMod.h"
 #include "support/Fakes.h"
@@ -167,6 +169,22 @@ private slots:
         });
         QCOMPARE(report.failure, FileTooLarge);
         QCOMPARE(dir.read("Bellnote.desktop"), old);
+        QCOMPARE(temporariesIn(dir.path()), QStringList());
+    }
+
+    void failedSettingsWriteKeepsTheSettings() {
+        TempFolder dir;
+        Registry registry(dir.file("registry.ini"));
+        registry.RegWrite(ConfigKeys::BatAlrm, QStringLiteral("0"));
+        registry.RegWrite(ConfigKeys::BatAlrmVal, QStringLiteral("10"));
+        const QByteArray old = dir.read("registry.ini");
+        FakeMessageBoxes boxes;
+        const ChildReport report = runLimited(old.size() + 1, boxes, [&] {
+            registry.RegWrite(ConfigKeys::Startup, QStringLiteral("1"));
+        });
+        QVERIFY2(report.failure.contains("Unable to save registry key"), qPrintable(report.failure));
+        QCOMPARE(dir.read("registry.ini"), old);
+        QCOMPARE(registry.RegRead(ConfigKeys::BatAlrmVal), QStringLiteral("10"));
         QCOMPARE(temporariesIn(dir.path()), QStringList());
     }
 
