@@ -399,6 +399,117 @@ private slots:
         QCOMPARE(f.store.NextDueText, QByteArray("\xfa"));
     }
 
+    // A tick may come while "Bellnote updated" is open: the alert is still on
+    // screen, but the entry already holds its new time, so it is not due again.
+    void updatedBoxComesOverTheAlertWithTheNewTime_data() {
+        QTest::addColumn<bool>("delay");
+        QTest::addColumn<QByteArray>("moved");
+        QTest::newRow("ok on a daily entry") << false << QByteArray("12/7/26 10:00:00");
+        QTest::newRow("delay by 10") << true << QByteArray("12/6/26 10:10:00");
+    }
+    void updatedBoxComesOverTheAlertWithTheNewTime() {
+        QFETCH(bool, delay);
+        QFETCH(QByteArray, moved);
+        AlertFixture f;
+        f.setSound("1");
+        f.setNow("12/6/26 10:00:05");
+        f.schedule({line("12/6/26 10:00:00", "standup", 1)});
+        f.tick();
+        QVERIFY(f.window.visible);
+        const QString alert = f.window.text;
+        bool visibleInBox = false;
+        QString dueInBox;
+        qsizetype playsInBox = -1;
+        f.boxes.whileOpen = [&](const RecordedBox& box) {
+            if (box.text != BellnoteMod::updatedText())
+                return;
+            visibleInBox = f.window.visible;
+            dueInBox = f.store.NextDueTime.toFileDateTime();
+            const qsizetype before = f.sound.played.size();
+            f.tick();
+            playsInBox = f.sound.played.size() - before;
+        };
+        if (delay)
+            f.engine.delaycmd_Click("10");
+        else
+            f.engine.OkCmd_Click();
+        QCOMPARE(f.boxes.texts(), QStringList{"Bellnote updated"});
+        QVERIFY2(visibleInBox, "the alert went before its \"Bellnote updated\" box");
+        QCOMPARE(dueInBox, QString::fromLatin1(moved));
+        QCOMPARE(playsInBox, qsizetype(0));
+        QCOMPARE(f.window.text, alert);
+        QVERIFY(!f.window.visible);
+    }
+
+    // A line that does not decode, written meanwhile by another copy: the
+    // reload after the rewrite fails and says so.
+    void failedReloadAfterTheRewriteIsShown_data() {
+        QTest::addColumn<bool>("delay");
+        QTest::newRow("ok") << false;
+        QTest::newRow("delay") << true;
+    }
+    void failedReloadAfterTheRewriteIsShown() {
+        QFETCH(bool, delay);
+        AlertFixture f(1999); // key "999": bytes below 9 do not decode
+        f.store.AppendEntry(line("12/6/26 10:00:00", "standup", 1));
+        f.store.LoadSchedule();
+        f.store.FindNextDue();
+        f.boxes.shown.clear();
+        f.setNow("12/6/26 10:00:05");
+        f.tick();
+        QVERIFY(f.window.visible);
+        f.boxes.whileOpen = [&](const RecordedBox& box) {
+            if (box.text == BellnoteMod::updatedText())
+                f.folder.write("Bellnote.rsf", f.folder.read("Bellnote.rsf") + "\x01\x01\r\n");
+        };
+        if (delay)
+            f.engine.delaycmd_Click("10");
+        else
+            f.engine.OkCmd_Click();
+        QCOMPARE(f.boxes.texts(),
+                 (QStringList{"Bellnote updated", "Error 5: Invalid procedure call or argument"}));
+        QCOMPARE(f.boxes.shown[1].icon, MsgIcon::Critical);
+        QVERIFY(!f.window.visible);
+        QVERIFY(f.store.NextDueText.isEmpty());
+    }
+
+    // An entry saved or deleted while the battery alert is up: the rescan
+    // drops the entry's alert, not the battery alert.
+    void rescanKeepsTheBatteryAlert_data() {
+        QTest::addColumn<bool>("save"); // else the alerting entry is deleted
+        QTest::addColumn<bool>("batteryLow");
+        QTest::newRow("save, battery alert up") << true << true;
+        QTest::newRow("delete, battery alert up") << false << true;
+        QTest::newRow("save, entry alert only") << true << false;
+        QTest::newRow("delete, entry alert only") << false << false;
+    }
+    void rescanKeepsTheBatteryAlert() {
+        QFETCH(bool, save);
+        QFETCH(bool, batteryLow);
+        AlertFixture f;
+        f.engine.bat_status_query = -1;
+        f.engine.bat_alrm_setval = 10;
+        f.battery.value = batteryLow ? 5 : 50;
+        f.schedule({line("12/6/26 10:00:00", "shown", 1)});
+        f.tick();
+        QVERIFY(f.window.visible);
+        QVERIFY(f.engine.scheduleAlertRaised());
+        const QString before = f.window.text;
+        if (save) {
+            f.store.AppendEntry(line("12/6/26 09:00:00", "saved elsewhere"));
+        } else {
+            QVERIFY(f.store.RemoveEntry(f.store.NextDueIndex));
+            f.store.NextDueText.clear();
+        }
+        f.store.LoadSchedule();
+        f.store.FindNextDue();
+        QVERIFY(!f.engine.scheduleAlertRaised());
+        QCOMPARE(f.window.visible, batteryLow);
+        QCOMPARE(f.engine.bat_alrm_gen, qint16(batteryLow ? -1 : 0));
+        if (batteryLow)
+            QCOMPARE(f.window.text, before);
+    }
+
     void delayMovesTheDueTime_data() {
         QTest::addColumn<QString>("minutes");
         QTest::addColumn<QByteArray>("expected"); // empty: nothing changes

@@ -2,6 +2,7 @@
 
 #include "platform/ConfigKeys.h"
 #include "shell/BellnoteApplication.h"
+#include "shell/Topmost.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -113,6 +115,9 @@ private slots:
         f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 0, 5));
         f.form.alerts().BellnoteTimer_Timer();
         QVERIFY(f.form.isVisible());
+        // The alert stays on screen under each "Bellnote updated" box.
+        QList<bool> visibleUnderBox;
+        f.boxes.whileOpen = [&](const RecordedBox&) { visibleUnderBox << f.form.isVisible(); };
         auto* box = f.form.findChild<QLineEdit*>("delaytxt");
         box->setText("5");
         QTest::mouseClick(f.form.findChild<QPushButton*>("delaycmd"), Qt::LeftButton);
@@ -129,6 +134,34 @@ private slots:
                                                            "1\x01"
                                                            "x\x01"
                                                            "0\r\n"));
+        QVERIFY(!f.form.isVisible());
+        QCOMPARE(f.boxes.texts(), (QStringList{"Bellnote updated", "Bellnote updated"}));
+        QCOMPARE(visibleUnderBox, (QList<bool>{true, true}));
+    }
+
+    // Each time the window becomes active it goes on top again, however it
+    // was shown and whatever took the flag away meanwhile.
+    void activationMakesTheWindowTopmost() {
+        ShellFixture f;
+        const auto onTop = [&] {
+            return f.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+                   f.form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+        };
+        f.form.show();
+        f.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.form));
+        QVERIFY(onTop());
+
+        ClearTopmost(&f.form);
+        QVERIFY(!onTop());
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!onTop());
+        f.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.form));
+        QVERIFY(onTop());
     }
 
     void closeRequestFromThePlatformEndsWithoutAnIcon() {

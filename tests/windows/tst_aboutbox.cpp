@@ -140,6 +140,62 @@ private slots:
         QVERIFY(count(first).blue > 50);
     }
 
+    // The heading and the three contact lines: 10 points, centred, 300 twips
+    // apart from the middle of the window down. The ink of each must sit where
+    // the glyphs of that string at that size would.
+    void contactLinesAtTheirPlaces_data() {
+        QTest::addColumn<int>("line"); // 0 the heading, 1 the maker, 2 and 3 the addresses
+        QTest::addColumn<double>("offset");
+        QTest::newRow("Contact") << 0 << 0.0;
+        QTest::newRow("maker") << 1 << 300.0;
+        QTest::newRow("first address") << 2 << 600.0;
+        QTest::newRow("second address") << 3 << 900.0;
+    }
+    void contactLinesAtTheirPlaces() {
+        QFETCH(int, line);
+        QFETCH(double, offset);
+        const QString text =
+            (QStringList{QStringLiteral("Contact"), Aboutfrm::maker()} + Aboutfrm::contacts())
+                .at(line);
+        About a;
+        QFont font = a.about->font();
+        font.setPointSize(10);
+        const QFontMetricsF metrics(font);
+        const double w = a.about->frameGeometry().width() * 15.0;
+        const double h = a.about->frameGeometry().height() * 15.0;
+        const double left = (w / 2 - metrics.horizontalAdvance(text) * 15 / 2) / 15;
+        const double top = (h / 2 - metrics.height() * 15 / 2 + offset) / 15;
+        const QRectF glyphs =
+            metrics.tightBoundingRect(text).translated(left, top + metrics.ascent());
+
+        // Look a little around it, less than half the gap to the next line.
+        const QImage image = a.about->grab().toImage();
+        const int background = qGray(a.about->palette().color(a.about->backgroundRole()).rgb());
+        const QRect around = glyphs.toAlignedRect().adjusted(-12, -4, 12, 4);
+        QRect ink;
+        for (int y = around.top(); y <= around.bottom(); ++y)
+            for (int x = around.left(); x <= around.right(); ++x)
+                if (qGray(image.pixel(x, y)) < background - 48)
+                    ink |= QRect(x, y, 1, 1);
+        QVERIFY2(!ink.isEmpty(), qPrintable(text));
+        const auto near = [](double actual, double expected) {
+            return qAbs(actual - expected) <= 1.5;
+        };
+        const QString seen = QStringLiteral("%1: ink at %2,%3 %4x%5, glyphs at %6,%7 %8x%9")
+                                 .arg(text)
+                                 .arg(ink.x())
+                                 .arg(ink.y())
+                                 .arg(ink.width())
+                                 .arg(ink.height())
+                                 .arg(glyphs.x(), 0, 'f', 1)
+                                 .arg(glyphs.y(), 0, 'f', 1)
+                                 .arg(glyphs.width(), 0, 'f', 1)
+                                 .arg(glyphs.height(), 0, 'f', 1);
+        QVERIFY2(near(ink.left(), glyphs.left()) && near(ink.right() + 1, glyphs.right()) &&
+                     near(ink.top(), glyphs.top()) && near(ink.bottom() + 1, glyphs.bottom()),
+                 qPrintable(seen));
+    }
+
     void titleLayersAreFortyTwipsApart() {
         About a;
         const QImage image = a.about->grab().toImage();

@@ -4,6 +4,7 @@
 #include "settings/Settingsfrm.h"
 #include "support/FakeServices.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -123,6 +124,27 @@ private slots:
         QCOMPARE(d->BAT_ALRM_VALUE->font().pointSizeF(), 9.75);
         QCOMPARE(d->StartupChkbx->font().pointSize(), 9);
         QVERIFY(d->StartupChkbx->font().bold() && d->BAT_ALRM_VALUE->font().bold());
+    }
+
+    // The keyboard goes through the controls in their tab order, from the
+    // first, which has the focus when the dialog opens, round to it again.
+    void tabOrder() {
+        Settings s;
+        s.open();
+        s.dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.dialog));
+        Settingsfrm* d = s.dialog;
+        const QList<QWidget*> order{d->StartupChkbx, d->SndChkbx,       d->CloseCmd,
+                                    d->SelSoundCmd,  d->enbatalrmchkbx, d->BAT_ALRM_VALUE};
+        QCOMPARE(QApplication::focusWidget(), order[0]);
+        for (int i = 1; i <= order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), order[i % order.size()]);
+        }
+        for (int i = int(order.size()) - 1; i >= 0; --i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), order[i]);
+        }
     }
 
     void load_data() {

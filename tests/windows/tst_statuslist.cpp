@@ -5,6 +5,7 @@
 #include "support/FakeServices.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
@@ -116,6 +117,33 @@ private slots:
              {static_cast<QWidget*>(s.form->Label1), static_cast<QWidget*>(s.form->RetBellnoteCmd)})
             QVERIFY(w->width() >= w->sizeHint().width());
         QVERIFY(s.form->RTClk_Grid->actions() == QList<QAction*>{s.form->DelBellnote_RTClk});
+    }
+
+    // Keyboard order: the button, then the grid; the label takes no focus.
+    void tabOrder_data() {
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::newRow("empty list") << QList<QByteArray>{};
+        QTest::newRow("three entries") << QList<QByteArray>{A, B, C};
+    }
+    void tabOrder() {
+        QFETCH(QList<QByteArray>, lines);
+        Status s;
+        s.writeFile(lines);
+        s.open();
+        s.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.form));
+        QEXPECT_FAIL("",
+                     "the grid is made before the button and keeps the first focus: in a "
+                     "chain of two, setTabOrder(button, grid) changes nothing",
+                     Continue);
+        QCOMPARE(QApplication::focusWidget(), s.form->RetBellnoteCmd);
+
+        s.form->RetBellnoteCmd->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s.grid());
+        QEXPECT_FAIL("three entries", "the grid takes Tab to move between its cells", Continue);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), s.form->RetBellnoteCmd);
     }
 
     void headingString() {
