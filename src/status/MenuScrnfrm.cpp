@@ -88,7 +88,12 @@ void MenuScrnfrm::buildControls() {
     DelBellnote_RTClk = RTClk_Grid->addAction(QStringLiteral("&Delete Bellnote"));
     DelBellnote_RTClk->setObjectName(QStringLiteral("DelBellnote_RTClk"));
 
+    // The button comes first, then the grid; with only two in the chain that
+    // is a matter of which one has the focus when the window opens. Tab goes
+    // on to the next control instead of through the grid's cells.
     setTabOrder(RetBellnoteCmd, BellnoteGrid);
+    BellnoteGrid->setTabKeyNavigation(false);
+    RetBellnoteCmd->setFocus();
 }
 
 void MenuScrnfrm::setPopupRunner(PopupRunner runner) {

@@ -132,16 +132,11 @@ private slots:
         s.open();
         s.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.form));
-        QEXPECT_FAIL("",
-                     "the grid is made before the button and keeps the first focus: in a "
-                     "chain of two, setTabOrder(button, grid) changes nothing",
-                     Continue);
         QCOMPARE(QApplication::focusWidget(), s.form->RetBellnoteCmd);
 
         s.form->RetBellnoteCmd->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), s.grid());
-        QEXPECT_FAIL("three entries", "the grid takes Tab to move between its cells", Continue);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), s.form->RetBellnoteCmd);
     }
