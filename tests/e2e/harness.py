@@ -487,11 +487,13 @@ class Session:
     def type(self, text):
         run(["xdotool", "type", "--delay", "15", text], self.env)
 
-    def screenshot(self, path, crop=None):
+    def screenshot(self, path, crop=None, depth=None):
         args = ["import", "-window", "root"]
         if crop:
             x, y, w, h = crop
             args += ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
+        if depth:
+            args += ["-depth", str(depth)]
         run(args + [path], self.env, timeout=20)
 
     # -- AT-SPI

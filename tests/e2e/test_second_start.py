@@ -6,7 +6,6 @@ next start takes it over."""
 
 import glob
 import os
-import subprocess
 import time
 
 import harness
@@ -37,9 +36,11 @@ def icon_colours(s, box):
     check(image is not None, f"the box has no icon: {box.dump()}")
     x, y, w, h = image.extents()
     check(w > 0 and h > 0, "the box's icon has no place on screen")
-    shot = os.path.join(s.root, "icon.png")
-    s.screenshot(shot, crop=(x, y, w, h))
-    raw = subprocess.run(["convert", shot, "rgb:-"], capture_output=True, check=True).stdout
+    shot = os.path.join(s.root, "icon.rgb")
+    s.screenshot("rgb:" + shot, crop=(x, y, w, h), depth=8)  # red, green, blue bytes
+    with open(shot, "rb") as f:
+        raw = f.read()
+    check(len(raw) == w * h * 3, f"the icon's picture has {len(raw)} bytes for {w} x {h} pixels")
     blue = red = yellow = 0
     for i in range(0, len(raw) - 2, 3):
         r, g, b = raw[i], raw[i + 1], raw[i + 2]
@@ -60,6 +61,7 @@ def check_refusal(s, app, ui):
     buttons = [b.name for b in box.find_all(role="push button")]
     check(buttons == ["OK"], f"the box has the buttons {buttons}")
     blue, red, yellow = icon_colours(s, box)
+    print(f"icon of the box: {blue} blue, {red} red, {yellow} yellow pixels")
     check(blue > 20 and red == 0 and yellow == 0,
           f"the box's icon is not the information icon (blue {blue}, red {red}, "
           f"yellow {yellow} pixels)")
