@@ -51,6 +51,16 @@ class Failure(AssertionError):
     pass
 
 
+class Skipped(Exception):
+    """The test cannot run here (it needs root, say). It ends with SKIP_CODE,
+    which ctest reports as skipped, never as passed."""
+
+
+SKIP_CODE = 77
+# Set by CI, where every test must really run: a skip is a failure there.
+MUST_RUN = "BELLNOTE_TESTS_MUST_RUN"
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -748,9 +758,11 @@ class Recorder:
 
 # ---------------------------------------------------------------- test running
 
-def main(scenario, name):
+def main(scenario, name, prepare=None):
     """Runs scenario(session) in a fresh session; keeps a screenshot and the
-    logs of a failed run beside the test log."""
+    logs of a failed run beside the test log. prepare(session), when given,
+    runs before the session copies the program into its folder; it or the
+    scenario may raise Skipped."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True, help="the Bellnote executable")
     parser.add_argument("--artifacts", default=os.getcwd(),
@@ -760,11 +772,17 @@ def main(scenario, name):
     os.makedirs(args.artifacts, exist_ok=True)
     session = Session(name, os.path.abspath(args.exe), args.artifacts)
     failed = True
+    skipped = None
     started = time.monotonic()
     try:
+        if prepare is not None:
+            prepare(session)
         session.start()
         scenario(session)
         failed = False
+    except Skipped as e:
+        failed = False
+        skipped = str(e)
     except BaseException as e:
         print(f"FAIL {name}: {e}", file=sys.stderr)
         traceback.print_exc()
@@ -777,6 +795,15 @@ def main(scenario, name):
                 print(f"no screenshot: {shot_error}", file=sys.stderr)
     finally:
         session.close(keep_logs=failed)
+    if skipped is not None:
+        if os.environ.get(MUST_RUN):
+            print(f"FAIL {name}: it did not run, and {MUST_RUN} is set: {skipped}",
+                  file=sys.stderr)
+            sys.exit(1)
+        banner = "*" * 72
+        print(f"{banner}\nSKIPPED {name}: THIS TEST DID NOT RUN: {skipped}\n{banner}",
+              file=sys.stderr)
+        sys.exit(SKIP_CODE)
     if failed:
         print(f"logs of the failed run: {os.path.join(args.artifacts, f'e2e-{name}-logs')}",
               file=sys.stderr)
