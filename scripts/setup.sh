@@ -17,6 +17,8 @@ packages=(
   xdotool x11-utils imagemagick
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   umockdev
+  # tests: a full disk (a tmpfs mounted in a mount namespace of its own)
+  mount util-linux coreutils
   valgrind time
 )
 

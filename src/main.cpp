@@ -1,5 +1,6 @@
 #include "platform/Autostart.h"
 #include "platform/Clock.h"
+#include "platform/InstanceLock.h"
 #include "platform/MachineSerial.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/WidgetMessageBoxes.h"
 #include "shell/BellnoteApplication.h"
 #include "shell/Bellnotefrm.h"
+#include "shell/SingleInstance.h"
 #include "store/BellnoteMod.h"
 
 int main(int argc, char** argv) {
@@ -20,8 +22,14 @@ int main(int argc, char** argv) {
     // The program lives in the notification area; hiding its windows does not end it.
     BellnoteApplication::setQuitOnLastWindowClosed(false);
 
-    SystemClock clock;
     WidgetMessageBoxes boxes;
+    // Before any window or tray icon: a second copy on this folder ends here.
+    // The lock is held until main() returns.
+    InstanceLock lock(BellnoteApplication::applicationDirPath());
+    if (!claimAppFolder(lock, boxes))
+        return 0;
+
+    SystemClock clock;
     QtFileDialogs dialogs;
     ImmediateProgramEnd end;
     SystemMachineSerial serial;

@@ -51,6 +51,16 @@ class Failure(AssertionError):
     pass
 
 
+class Skipped(Exception):
+    """The test cannot run here (it needs root, say). It ends with SKIP_CODE,
+    which ctest reports as skipped, never as passed."""
+
+
+SKIP_CODE = 77
+# Set by CI, where every test must really run: a skip is a failure there.
+MUST_RUN = "BELLNOTE_TESTS_MUST_RUN"
+
+
 def check(condition, message):
     if not condition:
         raise Failure(message)
@@ -233,7 +243,9 @@ class Session:
             os.makedirs(d, mode=0o700)
         self.marker = uuid.uuid4().hex
         self.children = []  # Popen objects, ended in reverse order
-        self.app = None
+        self.app = None  # the copy start_app started last
+        self.apps = []  # every copy of Bellnote this session started
+        self.cleanups = []  # run at tear-down, after every process has ended
         self.tray_restarts = 0
         self.display = None
         self.env = None
@@ -356,11 +368,11 @@ class Session:
 
     def start_app(self, battery=None, wait_tray=True):
         """Starts Bellnote; battery = percent for a fake battery (umockdev)."""
-        check(self.app is None or not self.app.running(), "Bellnote is still running")
+        check(not any(a.running() for a in self.apps), "Bellnote is still running")
         if self.trayer.poll() is not None:
             # trayer can fall over when a client is killed while it embeds the
             # client's icon; only the crash test kills Bellnote at such moments.
-            check(self.app is not None and self.app.killed,
+            check(any(a.killed for a in self.apps),
                   f"the tray host ended (code {self.trayer.returncode})")
             self.tray_restarts += 1
             print(f"the tray host ended (code {self.trayer.returncode}) after Bellnote was "
@@ -370,6 +382,15 @@ class Session:
         if wait_tray:
             self.app.wait_tray_icon()
         return self.app
+
+    def start_apps(self, count):
+        """Starts `count` copies of Bellnote on the one application folder at
+        the same moment (autostart and a start by hand, say); returns them in
+        the order they were started. Waits for nothing on screen."""
+        check(not any(a.running() for a in self.apps), "Bellnote is still running")
+        env = self.app_env()
+        procs = [self._spawn([self.exe], "bellnote.log", env=env) for _ in range(count)]
+        return [App(self, proc=p) for p in procs]
 
     # -- settings
     def write_registry(self, values):
@@ -476,11 +497,13 @@ class Session:
     def type(self, text):
         run(["xdotool", "type", "--delay", "15", text], self.env)
 
-    def screenshot(self, path, crop=None):
+    def screenshot(self, path, crop=None, depth=None):
         args = ["import", "-window", "root"]
         if crop:
             x, y, w, h = crop
             args += ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
+        if depth:
+            args += ["-depth", str(depth)]
         run(args + [path], self.env, timeout=20)
 
     # -- AT-SPI
@@ -497,8 +520,8 @@ class Session:
 
     # -- tear-down
     def close(self, keep_logs=False):
-        if self.app is not None:
-            self.app.kill()
+        for app in self.apps:
+            app.kill()
         for p in reversed(self.children):
             if p.poll() is None:
                 p.terminate()
@@ -517,6 +540,11 @@ class Session:
                 shutil.copy2(self.registry_file, dest)
             if os.path.exists(self.schedule_file):
                 shutil.copy2(self.schedule_file, dest)
+        for cleanup in reversed(self.cleanups):
+            try:
+                cleanup()
+            except Exception as e:  # the others still run
+                print(f"tear-down step failed: {e}", file=sys.stderr)
         shutil.rmtree(self.root, ignore_errors=True)
 
 
@@ -569,9 +597,20 @@ A: capacity={percent}
 class App:
     """One run of Bellnote."""
 
-    def __init__(self, session, battery=None):
+    def __init__(self, session, battery=None, proc=None):
+        """Starts Bellnote, or takes one that start_apps has just started."""
         self.s = session
         self.battery_dir = None
+        self.direct = battery is None
+        self.tray_icon = None
+        self.killed = False
+        self.started = time.monotonic()
+        self.pid = None
+        session.apps.append(self)
+        if proc is not None:
+            self.proc = proc
+            self.pid = wait_for(self._find_pid, 10, "the Bellnote process")
+            return
         env = session.app_env()
         if battery is None:
             args = [session.exe]
@@ -585,7 +624,6 @@ class App:
             args = ["umockdev-run", "-d", dev, "--", "/bin/sh", "-c",
                     'printf %s "$UMOCKDEV_DIR" > "$0.tmp" && mv "$0.tmp" "$0" && exec "$1"',
                     self._umockdev_dir_file, session.exe]
-        self.started = time.monotonic()
         self.proc = session._spawn(args, "bellnote.log", env=env)
         self.pid = wait_for(self._find_pid, 10, "the Bellnote process")
         if battery is not None:
@@ -593,15 +631,22 @@ class App:
                 with open(self._umockdev_dir_file) as f:
                     return f.read()
             self.battery_dir = wait_for(umockdev_dir, 10, "the fake battery")
-        self.tray_icon = None
-        self.killed = False
 
     def _find_pid(self):
         if self.proc.poll() is not None:
             raise Failure(f"Bellnote ended at once with code {self.proc.returncode}: "
                           + self.log_tail())
         target = os.path.realpath(self.s.exe)
+        if self.direct:  # Bellnote is the process that was spawned
+            try:
+                return self.proc.pid if os.readlink(f"/proc/{self.proc.pid}/exe") == target \
+                    else None
+            except OSError:
+                return None
+        taken = {a.pid for a in self.s.apps if a is not self}
         for pid in processes_marked(self.s.marker):
+            if pid in taken:
+                continue
             try:
                 if os.readlink(f"/proc/{pid}/exe") == target:
                     return pid
@@ -617,7 +662,7 @@ class App:
             return ""
 
     def running(self):
-        return not is_zombie(self.pid)
+        return self.pid is not None and not is_zombie(self.pid)
 
     def set_battery(self, percent):
         check(self.battery_dir, "Bellnote runs without a fake battery")
@@ -643,7 +688,8 @@ class App:
         self.killed = True
         if self.proc.poll() is None or self.running():
             try:
-                os.kill(self.pid, signal.SIGKILL)
+                if self.pid is not None:
+                    os.kill(self.pid, signal.SIGKILL)
             except ProcessLookupError:
                 pass
             try:
@@ -712,9 +758,11 @@ class Recorder:
 
 # ---------------------------------------------------------------- test running
 
-def main(scenario, name):
+def main(scenario, name, prepare=None):
     """Runs scenario(session) in a fresh session; keeps a screenshot and the
-    logs of a failed run beside the test log."""
+    logs of a failed run beside the test log. prepare(session), when given,
+    runs before the session copies the program into its folder; it or the
+    scenario may raise Skipped."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True, help="the Bellnote executable")
     parser.add_argument("--artifacts", default=os.getcwd(),
@@ -724,11 +772,17 @@ def main(scenario, name):
     os.makedirs(args.artifacts, exist_ok=True)
     session = Session(name, os.path.abspath(args.exe), args.artifacts)
     failed = True
+    skipped = None
     started = time.monotonic()
     try:
+        if prepare is not None:
+            prepare(session)
         session.start()
         scenario(session)
         failed = False
+    except Skipped as e:
+        failed = False
+        skipped = str(e)
     except BaseException as e:
         print(f"FAIL {name}: {e}", file=sys.stderr)
         traceback.print_exc()
@@ -741,6 +795,15 @@ def main(scenario, name):
                 print(f"no screenshot: {shot_error}", file=sys.stderr)
     finally:
         session.close(keep_logs=failed)
+    if skipped is not None:
+        if os.environ.get(MUST_RUN):
+            print(f"FAIL {name}: it did not run, and {MUST_RUN} is set: {skipped}",
+                  file=sys.stderr)
+            sys.exit(1)
+        banner = "*" * 72
+        print(f"{banner}\nSKIPPED {name}: THIS TEST DID NOT RUN: {skipped}\n{banner}",
+              file=sys.stderr)
+        sys.exit(SKIP_CODE)
     if failed:
         print(f"logs of the failed run: {os.path.join(args.artifacts, f'e2e-{name}-logs')}",
               file=sys.stderr)

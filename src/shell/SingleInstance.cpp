@@ -1,0 +1,25 @@
+#include "shell/SingleInstance.h"
+
+#include "platform/InstanceLock.h"
+#include "platform/MessageBoxes.h"
+
+#include <QtGlobal>
+
+QString alreadyRunningText() {
+    return QStringLiteral("Bellnote is already running.");
+}
+
+bool claimAppFolder(InstanceLock& lock, MessageBoxes& boxes) {
+    switch (lock.tryLock()) {
+    case InstanceLock::Result::Acquired:
+        return true;
+    case InstanceLock::Result::HeldElsewhere:
+        boxes.show(alreadyRunningText(), MsgIcon::Information, MsgButtons::Ok);
+        return false;
+    case InstanceLock::Result::Unavailable:
+        break;
+    }
+    qWarning("Bellnote: cannot make the lock file %s; a second copy would not be noticed",
+             qPrintable(lock.filePath()));
+    return true;
+}
