@@ -60,6 +60,11 @@ AlertEngine::AlertEngine(Services& services, BellnoteMod& store, AlertWindow& wi
     connect(&store_, &BellnoteMod::nextDueScanned, this, &AlertEngine::onNextDueScanned);
 }
 
+void AlertEngine::setBatteryAlarm(bool enabled, qint32 threshold) {
+    battery_.enabled = enabled;
+    battery_.threshold = threshold;
+}
+
 void AlertEngine::BellnoteTimer_Timer() {
     try {
         const int percent = services_.battery.percent();
@@ -67,14 +72,14 @@ void AlertEngine::BellnoteTimer_Timer() {
         window_.refreshEditor(percent);
         checkSchedule();
         // 255 means no battery or no readable charge, not a low one.
-        if (percent != Battery::Unknown && percent < bat_alrm_setval && bat_status_query &&
-            !bat_alrm_act) {
+        if (percent != Battery::Unknown && percent < battery_.threshold && battery_.enabled &&
+            !battery_.acknowledged) {
             window_.setAlertText(store_.NextDueTime.toAlertText() + CrLf + batteryLowText());
-            bat_alrm_gen = -1;
+            battery_.raised = true;
             window_.showAlert();
         }
-        if (percent > bat_alrm_setval)
-            bat_alrm_act = 0;
+        if (percent > battery_.threshold)
+            battery_.acknowledged = false;
         window_.processPendingEvents();
     } catch (const BellnoteError& error) {
         showTickFailure(error);
@@ -105,11 +110,11 @@ void AlertEngine::checkSchedule() {
 }
 
 void AlertEngine::startProgramOnce() {
-    if (exec_done || launchFailed_)
+    if (programStarted_ || launchFailed_)
         return;
     try {
         services_.launcher.start(QFile::decodeName(store_.NextDueText));
-        exec_done = -1;
+        programStarted_ = true;
     } catch (const BellnoteError& error) {
         // Shown once per alert; the alert itself still comes up so it can be dealt with.
         launchFailed_ = true;
@@ -136,14 +141,14 @@ bool AlertEngine::recordHoldsAlert() const {
 void AlertEngine::forgetAlert() {
     alertLine_ = QByteArray();
     launchFailed_ = false;
-    exec_done = 0;
+    programStarted_ = false;
 }
 
 void AlertEngine::onNextDueScanned() {
     // The schedule changed under the alert: what is on display is no longer pending.
     if (scheduleAlertRaised() && !recordHoldsAlert()) {
         forgetAlert();
-        if (!bat_alrm_gen)
+        if (!battery_.raised)
             window_.hideAlert();
     }
 }
@@ -165,9 +170,9 @@ void AlertEngine::showHandlerFailure(const BellnoteError& error) {
 }
 
 void AlertEngine::OkCmd_Click() {
-    if (bat_alrm_gen) {
-        bat_alrm_act = -1;
-        bat_alrm_gen = 0;
+    if (battery_.raised) {
+        battery_.acknowledged = true;
+        battery_.raised = false;
         window_.hideAlert();
         return;
     }
@@ -185,7 +190,7 @@ void AlertEngine::OkCmd_Click() {
                                   store_.NextDueTask);
         store_.NextDueTime = *next;
     }
-    exec_done = 0;
+    programStarted_ = false;
     rewritePending(next ? &line : nullptr);
 }
 
@@ -199,7 +204,7 @@ void AlertEngine::delaycmd_Click(const QString& delayText) {
         return;
     if (scheduleAlertRaised() && !recordHoldsAlert()) {
         forgetAlert();
-        if (!bat_alrm_gen)
+        if (!battery_.raised)
             window_.hideAlert();
         return;
     }
@@ -208,7 +213,7 @@ void AlertEngine::delaycmd_Click(const QString& delayText) {
         return;
     const QByteArray line = EntryLine::compose(delayed, store_.NextDueRecurrence,
                                                store_.NextDueText, store_.NextDueTask);
-    exec_done = 0;
+    programStarted_ = false;
     store_.NextDueTime = delayed;
     rewritePending(&line);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "alerts/BatteryAlarm.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -17,15 +19,11 @@ public:
     AlertEngine(Services& services, BellnoteMod& store, AlertWindow& window,
                 QObject* parent = nullptr);
 
-    // Set once at start-up from the battery settings.
-    qint16 bat_status_query = 0;
-    qint32 bat_alrm_setval = 0;
-    // The current low-battery episode has been acknowledged.
-    qint16 bat_alrm_act = 0;
-    // The alert window carries the battery alert.
-    qint16 bat_alrm_gen = 0;
-    // The current alert's program has been started.
-    qint16 exec_done = 0;
+    // Once at start-up, from the battery settings.
+    void setBatteryAlarm(bool enabled, qint32 threshold);
+    const BatteryAlarm& batteryAlarm() const { return battery_; }
+    // The current alert's program has been started (exec_done).
+    bool programStarted() const { return programStarted_; }
 
     void BellnoteTimer_Timer();
     void OkCmd_Click();
@@ -55,6 +53,8 @@ private:
     Services& services_;
     BellnoteMod& store_;
     AlertWindow& window_;
+    BatteryAlarm battery_;
+    bool programStarted_ = false;
     QByteArray alertLine_;      // the plain line whose alert was raised; null when none
     bool launchFailed_ = false; // the failure of this alert's program start was shown
     bool failureBoxOpen_ = false;

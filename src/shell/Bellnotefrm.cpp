@@ -164,8 +164,7 @@ void Bellnotefrm::runStartupStep(const std::function<void()>& step) {
 void Bellnotefrm::Form_Load() {
     runStartupStep([this] {
         const BatterySettings battery = readBatterySettings(services_.registryFile);
-        alerts_.bat_status_query = battery.enabled;
-        alerts_.bat_alrm_setval = battery.threshold;
+        alerts_.setBatteryAlarm(battery.enabled != 0, battery.threshold);
     });
     runStartupStep([this] { Registry_Reader(); });
     runStartupStep([this] { store_.removeStaleTemporaries(); });

@@ -38,7 +38,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             f.tick();
         QCOMPARE(f.launcher.attempts, QStringList{"/opt/my tools/backup"});
-        QCOMPARE(f.engine.exec_done, qint16(-1));
+        QVERIFY(f.engine.programStarted());
         QCOMPARE(f.window.text,
                  QStringLiteral("06 Dec 2026 10:00:00 AM\r\nExecuting File- /opt/my tools/backup"));
         QVERIFY(f.window.visible);
@@ -65,7 +65,7 @@ private slots:
         QTEST(int(f.boxes.shown[0].icon), "icon");
         QVERIFY(f.window.visible);
         QCOMPARE(f.sound.played.size(), 2);
-        QCOMPARE(f.engine.exec_done, qint16(0));
+        QVERIFY(!f.engine.programStarted());
         // Ok still works on it.
         f.engine.OkCmd_Click();
         QVERIFY(!f.window.visible);
@@ -114,7 +114,7 @@ private slots:
         f.tick();
         // Only kind 1 starts a program.
         QCOMPARE(f.launcher.attempts, QStringList{});
-        QCOMPARE(f.engine.exec_done, qint16(0));
+        QVERIFY(!f.engine.programStarted());
         QVERIFY(f.window.visible);
         QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 10:00:00 AM\r\n/bin/true"));
         QCOMPARE(f.boxes.texts(), QStringList{});
@@ -125,8 +125,7 @@ private slots:
 
     void entryOfUnknownKindBlocksNeitherBatteryNorLaterEntries() {
         AlertFixture f;
-        f.engine.bat_status_query = -1;
-        f.engine.bat_alrm_setval = 10;
+        f.engine.setBatteryAlarm(true, 10);
         f.battery.value = 5;
         f.setNow("12/6/26 10:00:00");
         const QByteArray later = line("12/6/26 11:00:00", "later");
@@ -184,12 +183,11 @@ private slots:
         QFETCH(bool, enabled);
         QFETCH(bool, raised);
         AlertFixture f;
-        f.engine.bat_status_query = enabled ? -1 : 0;
-        f.engine.bat_alrm_setval = threshold;
+        f.engine.setBatteryAlarm(enabled, threshold);
         f.battery.value = percent;
         f.tick();
         QCOMPARE(f.window.visible, raised);
-        QCOMPARE(f.engine.bat_alrm_gen, qint16(raised ? -1 : 0));
+        QCOMPARE(f.engine.batteryAlarm().raised, raised);
         if (raised)
             QCOMPARE(f.window.text, QStringLiteral("30 Dec 1899 12:00:00 AM\r\nBattery Low"));
         QVERIFY(f.sound.played.isEmpty());
@@ -197,13 +195,12 @@ private slots:
 
     void batteryEpisodeIsAcknowledgedAndReArmed() {
         AlertFixture f;
-        f.engine.bat_status_query = -1;
-        f.engine.bat_alrm_setval = 10;
+        f.engine.setBatteryAlarm(true, 10);
         f.battery.value = 5;
         f.tick();
         f.engine.OkCmd_Click();
         QVERIFY(!f.window.visible);
-        QCOMPARE(f.engine.bat_alrm_act, qint16(-1));
+        QVERIFY(f.engine.batteryAlarm().acknowledged);
         f.tick();
         QVERIFY(!f.window.visible);
         f.battery.value = 10; // equal: no re-arm
@@ -213,7 +210,7 @@ private slots:
         QVERIFY(!f.window.visible);
         f.battery.value = 11;
         f.tick();
-        QCOMPARE(f.engine.bat_alrm_act, qint16(0));
+        QVERIFY(!f.engine.batteryAlarm().acknowledged);
         f.battery.value = 9;
         f.tick();
         QVERIFY(f.window.visible);
@@ -221,8 +218,7 @@ private slots:
 
     void batteryTextWinsAndOkOnItLeavesTheEntryDue() {
         AlertFixture f;
-        f.engine.bat_status_query = -1;
-        f.engine.bat_alrm_setval = 10;
+        f.engine.setBatteryAlarm(true, 10);
         f.battery.value = 5;
         f.schedule({line("12/6/26 10:00:00", "meeting", 1)});
         f.tick();
@@ -346,7 +342,7 @@ private slots:
         f.schedule({line("12/6/26 10:00:00", "/bin/prog", 1, 1)});
         f.tick();
         f.engine.OkCmd_Click();
-        QCOMPARE(f.engine.exec_done, qint16(0));
+        QVERIFY(!f.engine.programStarted());
         f.tick(); // the next day's occurrence is already past too
         QCOMPARE(f.launcher.attempts.size(), 2);
     }
@@ -372,13 +368,13 @@ private slots:
         f.schedule(
             {line("12/6/26 10:00:00", "/bin/prog", 0, 1), line("12/8/26 10:00:00", "next", 0, 1)});
         f.tick();
-        QCOMPARE(f.engine.exec_done, qint16(-1));
+        QVERIFY(f.engine.programStarted());
         QVERIFY(f.store.RemoveEntry(1));
         f.store.NextDueText.clear();
         f.store.LoadSchedule();
         f.store.FindNextDue();
         QVERIFY(!f.window.visible);
-        QCOMPARE(f.engine.exec_done, qint16(0));
+        QVERIFY(!f.engine.programStarted());
     }
 
     void okThatCannotWriteTheNewLineKeepsTheEntry() {
@@ -487,8 +483,7 @@ private slots:
         QFETCH(bool, save);
         QFETCH(bool, batteryLow);
         AlertFixture f;
-        f.engine.bat_status_query = -1;
-        f.engine.bat_alrm_setval = 10;
+        f.engine.setBatteryAlarm(true, 10);
         f.battery.value = batteryLow ? 5 : 50;
         f.schedule({line("12/6/26 10:00:00", "shown", 1)});
         f.tick();
@@ -505,7 +500,7 @@ private slots:
         f.store.FindNextDue();
         QVERIFY(!f.engine.scheduleAlertRaised());
         QCOMPARE(f.window.visible, batteryLow);
-        QCOMPARE(f.engine.bat_alrm_gen, qint16(batteryLow ? -1 : 0));
+        QCOMPARE(f.engine.batteryAlarm().raised, batteryLow);
         if (batteryLow)
             QCOMPARE(f.window.text, before);
     }
@@ -570,13 +565,12 @@ private slots:
 
     void delayWithOnlyTheBatteryAlertMovesThePendingEntry() {
         AlertFixture f;
-        f.engine.bat_status_query = -1;
-        f.engine.bat_alrm_setval = 10;
+        f.engine.setBatteryAlarm(true, 10);
         f.battery.value = 5;
         f.setNow("12/6/26 08:00:00");
         f.schedule({line("12/6/26 10:00:00", "later", 0)});
         f.tick();
-        QCOMPARE(f.engine.bat_alrm_gen, qint16(-1));
+        QVERIFY(f.engine.batteryAlarm().raised);
         f.engine.delaycmd_Click("5");
         QCOMPARE(f.fileLines(), QList<QByteArray>{line("12/6/26 10:05:00", "later", 0)});
         f.tick();
@@ -585,8 +579,7 @@ private slots:
 
     void delayWithNothingPendingDoesNothing() {
         AlertFixture f;
-        f.engine.bat_status_query = -1;
-        f.engine.bat_alrm_setval = 10;
+        f.engine.setBatteryAlarm(true, 10);
         f.battery.value = 5;
         f.tick();
         f.engine.delaycmd_Click("5");

@@ -18,35 +18,35 @@ private slots:
         QTest::addColumn<QString>("batAlrm"); // stored values; <absent> for none
         QTest::addColumn<QString>("batAlrmVal");
         QTest::addColumn<QString>("startup");
-        QTest::addColumn<int>("query");
+        QTest::addColumn<bool>("enabled");
         QTest::addColumn<int>("threshold");
         QTest::addColumn<QString>("batAlrmAfter");
         QTest::addColumn<QString>("batAlrmValAfter");
         QTest::addColumn<bool>("firstRun");
-        QTest::newRow("clean machine") << Absent << Absent << Absent << 0 << 0 << "0"
+        QTest::newRow("clean machine") << Absent << Absent << Absent << false << 0 << "0"
                                        << "10" << true;
         QTest::newRow("second start") << "0"
-                                      << "10" << Absent << 0 << 0 << "0"
+                                      << "10" << Absent << false << 0 << "0"
                                       << "10" << true;
         QTest::newRow("alarm off, junk threshold untouched") << "0"
                                                              << "junk"
-                                                             << "1" << 0 << 0 << "0"
+                                                             << "1" << false << 0 << "0"
                                                              << "junk" << false;
         QTest::newRow("alarm on at 25") << "1"
                                         << "25"
-                                        << "0" << -1 << 25 << "1"
+                                        << "0" << true << 25 << "1"
                                         << "25" << false;
         QTest::newRow("alarm on with blanks, 01") << " 01 "
                                                   << "25"
-                                                  << "0" << -1 << 25 << " 01 "
+                                                  << "0" << true << 25 << " 01 "
                                                   << "25" << false;
         QTest::newRow("alarm on, threshold abc") << "1"
                                                  << "abc"
-                                                 << "0" << 0 << 0 << "0"
+                                                 << "0" << false << 0 << "0"
                                                  << "10" << false;
         QTest::newRow("alarm empty") << ""
                                      << "25"
-                                     << "7" << 0 << 0 << "0"
+                                     << "7" << false << 0 << "0"
                                      << "10" << false;
     }
     void paths() {
@@ -66,8 +66,8 @@ private slots:
                                        "0\r\n");
         f.start();
 
-        QTEST(int(f.form.alerts().bat_status_query), "query");
-        QTEST(int(f.form.alerts().bat_alrm_setval), "threshold");
+        QTEST(f.form.alerts().batteryAlarm().enabled, "enabled");
+        QTEST(int(f.form.alerts().batteryAlarm().threshold), "threshold");
         QTEST(f.get(ConfigKeys::BatAlrm), "batAlrmAfter");
         QTEST(f.get(ConfigKeys::BatAlrmVal), "batAlrmValAfter");
         QFETCH(bool, firstRun);
