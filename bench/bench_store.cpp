@@ -62,9 +62,9 @@ QByteArray plainLine(std::mt19937& random) {
     const DateTime due(QDate(2026, 1, 1).addDays(day(random)),
                        QTime::fromMSecsSinceStartOfDay(minute(random) * 60000));
     const bool runs = kind(random) < 2;
-    return EntryLine::compose(due, static_cast<qint16>(recurrence(random)),
-                              runs ? programs[program(random)] : messages[message(random)],
-                              runs ? "1" : "0");
+    return EntryLine::compose({due, static_cast<Recurrence>(recurrence(random)),
+                               runs ? TaskKind::Run : TaskKind::Message,
+                               runs ? programs[program(random)] : messages[message(random)]});
 }
 
 // The stored bytes of a schedule file of `entries` entries, made once per size.
@@ -129,9 +129,9 @@ void BM_LoadScheduleFindNextDue(benchmark::State& state) {
     for (auto _ : state) {
         f.mod.LoadSchedule();
         f.mod.FindNextDue();
-        benchmark::DoNotOptimize(f.mod.NextDueIndex);
+        benchmark::DoNotOptimize(f.mod.nextDueIndex());
     }
-    if (f.mod.EntryCount != entries + 1)
+    if (f.mod.entryCount() != entries)
         state.SkipWithError("fixture mismatch");
     perEntry(state, entries);
 }
@@ -142,7 +142,7 @@ void BM_LoadSchedule(benchmark::State& state) {
     Fixture f(entries);
     for (auto _ : state) {
         f.mod.LoadSchedule();
-        benchmark::DoNotOptimize(f.mod.EntryCount);
+        benchmark::DoNotOptimize(f.mod.entryCount());
     }
     perEntry(state, entries);
 }
@@ -153,7 +153,7 @@ void BM_FindNextDue(benchmark::State& state) {
     f.mod.LoadSchedule();
     for (auto _ : state) {
         f.mod.FindNextDue();
-        benchmark::DoNotOptimize(f.mod.NextDueIndex);
+        benchmark::DoNotOptimize(f.mod.nextDueIndex());
     }
     perEntry(state, entries);
 }
@@ -177,7 +177,9 @@ void BM_AppendEntry(benchmark::State& state) {
 // range(1): 0 the first entry, 1 the middle one, 2 the last one.
 void BM_RemoveEntry(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
-    const qint32 index = state.range(1) == 0 ? 1 : state.range(1) == 1 ? entries / 2 : entries;
+    const qint32 index = state.range(1) == 0   ? 0
+                         : state.range(1) == 1 ? entries / 2 - 1
+                                               : entries - 1;
     Fixture f(entries);
     for (auto _ : state) {
         state.PauseTiming();

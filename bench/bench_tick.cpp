@@ -71,7 +71,8 @@ void BM_IdleTick(benchmark::State& state) {
                       sound,
                       launcher};
     BellnoteMod store(dir.path(), serial, boxes, end);
-    store.AppendEntry(EntryLine::join("12/31/99 23:59:59", 1, "not yet", "0"));
+    store.AppendEntry(
+        EntryLine::join("12/31/99 23:59:59", Recurrence::Daily, "not yet", TaskKind::Message));
     store.LoadSchedule();
     store.FindNextDue();
     QuietWindow window;

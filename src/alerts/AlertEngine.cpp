@@ -14,43 +14,13 @@
 #include "platform/Sound.h"
 #include "store/BellnoteMod.h"
 #include "store/EntryLine.h"
+#include "store/Recurrence.h"
 
 #include <QFile>
 
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-
-// The recurrence steps; nullopt for a code that does not move the entry.
-std::optional<DateTime> stepOn(const DateTime& due, qint16 recurrence) {
-    switch (recurrence) {
-    case 1:
-        return due.addDays(1);
-    case 2:
-        return due.addDays(7);
-    case 3:
-        return due.addDays(15);
-    case 4:
-        return due.addMonths(1);
-    case 5:
-        return due.addYears(1);
-    default:
-        return std::nullopt;
-    }
-}
-
-// The due time Ok writes back; nullopt when the entry goes. A code outside
-// 1..5 goes like "Once": written back unchanged it would be due again at once.
-// A four-digit year before 2000 reads but cannot be written, so such an entry
-// moves on by whole periods to its first time the file can hold.
-std::optional<DateTime> nextOccurrence(const DateTime& due, qint16 recurrence) {
-    std::optional<DateTime> next = stepOn(due, recurrence);
-    while (next && *next < DateTime::fileRangeFirst())
-        next = stepOn(*next, recurrence);
-    if (next && !next->inFileRange())
-        return std::nullopt;
-    return next;
-}
 
 } // namespace
 
@@ -74,7 +44,7 @@ void AlertEngine::BellnoteTimer_Timer() {
         // 255 means no battery or no readable charge, not a low one.
         if (percent != Battery::Unknown && percent < battery_.threshold && battery_.enabled &&
             !battery_.acknowledged) {
-            window_.setAlertText(store_.NextDueTime.toAlertText() + CrLf + batteryLowText());
+            window_.setAlertText(store_.nextDue().due.toAlertText() + CrLf + batteryLowText());
             battery_.raised = true;
             window_.showAlert();
         }
@@ -87,19 +57,16 @@ void AlertEngine::BellnoteTimer_Timer() {
 }
 
 void AlertEngine::checkSchedule() {
-    if (store_.NextDueText.isEmpty() ||
-        DateTime::fromQDateTime(services_.clock.now()) < store_.NextDueTime)
+    const Entry& pending = store_.nextDue();
+    if (!store_.hasPending() || DateTime::fromQDateTime(services_.clock.now()) < pending.due)
         return;
-    // Only kind 1 runs a program. Any other kind, even one that is no number,
-    // is shown as its message, so the user can see it and deal with it.
-    const bool runKind = store_.NextDueTask == "1";
-    const QString head = store_.NextDueTime.toAlertText() + CrLf;
-    const QString text = EntryLine::toDisplay(store_.NextDueText);
+    const QString head = pending.due.toAlertText() + CrLf;
+    const QString text = EntryLine::toDisplay(pending.text);
     if (!recordHoldsAlert()) {
-        alertLine_ = store_.EntryLines.value(store_.NextDueIndex);
+        alertLine_ = store_.nextDueLine();
         launchFailed_ = false;
     }
-    if (runKind) {
+    if (runsProgram(pending.kind)) {
         window_.setAlertText(head + executingText() + text);
         startProgramOnce();
     } else {
@@ -113,7 +80,7 @@ void AlertEngine::startProgramOnce() {
     if (programStarted_ || launchFailed_)
         return;
     try {
-        services_.launcher.start(QFile::decodeName(store_.NextDueText));
+        services_.launcher.start(QFile::decodeName(store_.nextDue().text));
         programStarted_ = true;
     } catch (const BellnoteError& error) {
         // Shown once per alert; the alert itself still comes up so it can be dealt with.
@@ -134,8 +101,7 @@ void AlertEngine::playSoundIfEnabled() {
 }
 
 bool AlertEngine::recordHoldsAlert() const {
-    return scheduleAlertRaised() && !store_.NextDueText.isEmpty() &&
-           store_.EntryLines.value(store_.NextDueIndex) == alertLine_;
+    return scheduleAlertRaised() && store_.hasPending() && store_.nextDueLine() == alertLine_;
 }
 
 void AlertEngine::forgetAlert() {
@@ -182,16 +148,10 @@ void AlertEngine::OkCmd_Click() {
         window_.hideAlert();
         return;
     }
-    const std::optional<DateTime> next =
-        nextOccurrence(store_.NextDueTime, store_.NextDueRecurrence);
-    QByteArray line;
-    if (next) {
-        line = EntryLine::compose(*next, store_.NextDueRecurrence, store_.NextDueText,
-                                  store_.NextDueTask);
-        store_.NextDueTime = *next;
-    }
+    const Entry& pending = store_.nextDue();
+    const std::optional<DateTime> next = nextOccurrence(pending.due, pending.recurrence);
     programStarted_ = false;
-    rewritePending(next ? &line : nullptr);
+    rewritePending(next);
 }
 
 void AlertEngine::delaytxt_KeyPress(qint16& keyAscii) {
@@ -200,7 +160,7 @@ void AlertEngine::delaytxt_KeyPress(qint16& keyAscii) {
 
 void AlertEngine::delaycmd_Click(const QString& delayText) {
     const std::optional<qint64> minutes = DelayMinutes::parse(delayText);
-    if (!minutes || store_.NextDueText.isEmpty())
+    if (!minutes || !store_.hasPending())
         return;
     if (scheduleAlertRaised() && !recordHoldsAlert()) {
         forgetAlert();
@@ -208,26 +168,23 @@ void AlertEngine::delaycmd_Click(const QString& delayText) {
             window_.hideAlert();
         return;
     }
-    const DateTime delayed = store_.NextDueTime.addMinutes(*minutes);
+    const DateTime delayed = store_.nextDue().due.addMinutes(*minutes);
     if (!delayed.inFileRange())
         return;
-    const QByteArray line = EntryLine::compose(delayed, store_.NextDueRecurrence,
-                                               store_.NextDueText, store_.NextDueTask);
     programStarted_ = false;
-    store_.NextDueTime = delayed;
-    rewritePending(&line);
+    rewritePending(delayed);
 }
 
-void AlertEngine::rewritePending(const QByteArray* newLine) {
+void AlertEngine::rewritePending(const std::optional<DateTime>& due) {
     try {
-        if (newLine)
-            store_.MoveEntry(store_.NextDueIndex, *newLine);
+        if (due)
+            store_.movePendingTo(*due);
         else
-            store_.RemoveEntry(store_.NextDueIndex);
+            store_.removePending();
     } catch (const BellnoteError& error) {
         showHandlerFailure(error);
     }
-    store_.NextDueText.clear();
+    store_.clearPending();
     forgetAlert();
     window_.hideAlert();
     reloadAfterChange();
@@ -235,8 +192,7 @@ void AlertEngine::rewritePending(const QByteArray* newLine) {
 
 void AlertEngine::reloadAfterChange() {
     try {
-        store_.LoadSchedule();
-        store_.FindNextDue();
+        store_.reload();
     } catch (const BellnoteError& error) {
         showHandlerFailure(error);
     }

@@ -6,9 +6,12 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class AlertWindow;
 class BellnoteMod;
 class BellnoteError;
+class DateTime;
 struct Services;
 
 // The main window's alert state and handlers: the one-second due check, Ok
@@ -47,7 +50,7 @@ private:
     void showTickFailure(const BellnoteError& error);
     void showHandlerFailure(const BellnoteError& error);
     // Writes the entry back with a new due time, or only removes it.
-    void rewritePending(const QByteArray* newLine);
+    void rewritePending(const std::optional<DateTime>& due);
     void reloadAfterChange();
 
     Services& services_;

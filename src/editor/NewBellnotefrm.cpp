@@ -9,6 +9,8 @@
 #include "platform/Services.h"
 #include "store/BellnoteMod.h"
 #include "store/DateTime.h"
+#include "store/Recurrence.h"
+#include "store/TaskKind.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,14 +26,16 @@ using TwipLayout::toPixels;
 
 namespace {
 
-const QStringList TaskKinds{QStringLiteral("Display Message"),
-                            QStringLiteral("Run a program / Open File")};
-const QStringList Recurrences{QStringLiteral("Once"),
-                              QStringLiteral("Once every Day"),
-                              QStringLiteral("Once every Week"),
-                              QStringLiteral("Once every  Fortnight"),
-                              QStringLiteral("Once every  Month"),
-                              QStringLiteral("Once every Year")};
+// A list's position is the row of its table, so the code saved is that row's.
+template <typename Rows> QStringList captionsOf(const Rows& rows) {
+    QStringList captions;
+    for (const auto& row : rows)
+        captions << QString(row.caption);
+    return captions;
+}
+
+const QStringList TaskKinds = captionsOf(TaskKindRows);
+const QStringList Recurrences = captionsOf(RecurrenceRows);
 
 // The dialog's own two entries, then one that lets a Linux program be chosen at all.
 const QStringList BrowseFilters{QStringLiteral(" Application (*.exe)"),

@@ -2,6 +2,8 @@
 
 #include "store/DateTime.h"
 #include "store/EntryLine.h"
+#include "store/Recurrence.h"
+#include "store/TaskKind.h"
 
 #include <QTime>
 
@@ -11,8 +13,8 @@ QByteArray compose(const FormValues& values) {
     const QString due = DateTime(values.date, QTime(0, 0)).toFileDate() + QLatin1Char(' ') +
                         values.hours.trimmed() + QLatin1Char(':') + values.minutes.trimmed() +
                         QLatin1Char(':') + values.seconds.trimmed();
-    return EntryLine::join(due.toUtf8(), static_cast<qint16>(values.recurrence),
-                           values.taskText.toUtf8(), QByteArray::number(values.taskKind));
+    return EntryLine::join(due.toUtf8(), RecurrenceRows.at(values.recurrence).code,
+                           values.taskText.toUtf8(), TaskKindRows.at(values.taskKind).code);
 }
 
 bool hasControlCharacters(const QString& text) {

@@ -12,9 +12,9 @@ struct FormValues {
     QString hours; // list texts, trimmed here
     QString minutes;
     QString seconds;
-    int recurrence = 0; // position in the recurrence list
+    int recurrence = 0; // position in the recurrence list, a row of RecurrenceRows
     QString taskText;   // taken as it is, never trimmed
-    int taskKind = 0;   // position in the task list
+    int taskKind = 0;   // position in the task list, a row of TaskKindRows
 };
 
 QByteArray compose(const FormValues& values);

@@ -117,13 +117,14 @@ void MenuScrnfrm::setHeadings() {
 
 void MenuScrnfrm::Bellnote_Status() {
     setHeadings();
-    const qint32 count = store_.EntryCount;
+    const QList<QByteArray>& lines = store_.lines();
     // No file: not even the heading row.
-    BellnoteGrid->horizontalHeader()->setVisible(count > 0);
+    BellnoteGrid->horizontalHeader()->setVisible(store_.hasScheduleFile());
     BellnoteGrid->setRowCount(0);
-    BellnoteGrid->setRowCount(qMax(count - 1, 0));
-    for (qint32 i = 1; i < count; ++i) {
-        const StatusCells::Row row = StatusCells::of(i, store_.EntryLines.value(i));
+    BellnoteGrid->setRowCount(int(lines.size()));
+    // Row i, from 1, is entry i - 1.
+    for (qint32 i = 1; i <= lines.size(); ++i) {
+        const StatusCells::Row row = StatusCells::of(i, lines[i - 1]);
         const QString texts[] = {row.serial, row.due, row.message};
         for (int column = 0; column < 3; ++column) {
             auto* item = new QTableWidgetItem(texts[column]);
@@ -159,20 +160,17 @@ void MenuScrnfrm::BellnoteGrid_MouseDown(Qt::MouseButton button, const QPoint& g
 }
 
 qint32 MenuScrnfrm::entryIndexOf(int row, const QByteArray& line) const {
-    if (row < store_.EntryCount && store_.EntryLines.value(row) == line)
-        return row;
-    for (qint32 i = 1; i < store_.EntryCount; ++i) {
-        if (store_.EntryLines.value(i) == line)
-            return i;
-    }
-    return 0;
+    const QList<QByteArray>& lines = store_.lines();
+    if (row >= 1 && row <= lines.size() && lines[row - 1] == line)
+        return row - 1;
+    return qint32(lines.indexOf(line));
 }
 
 void MenuScrnfrm::DelBellnote_RTClk_Click() {
     const int row = RowSel();
     if (row <= 0)
         return;
-    const QByteArray confirmed = store_.EntryLines.value(row);
+    const QByteArray confirmed = store_.lines().value(row - 1);
     const QString prompt = QStringLiteral("Delete Bellnote with message \r\n") + cellText(row, 2);
     QPointer<MenuScrnfrm> alive(this);
     const MsgAnswer answer = services_.boxes.show(prompt, MsgIcon::None, MsgButtons::OkCancel);
@@ -180,7 +178,7 @@ void MenuScrnfrm::DelBellnote_RTClk_Click() {
         return;
     // The schedule may have been reloaded while the box was open.
     const qint32 index = entryIndexOf(row, confirmed);
-    if (index == 0) {
+    if (index < 0) {
         Bellnote_Status();
         return;
     }
@@ -193,15 +191,14 @@ void MenuScrnfrm::DelBellnote_RTClk_Click() {
     };
     try {
         if (store.RemoveEntry(index))
-            store.NextDueText.clear();
+            store.clearPending();
     } catch (const BellnoteError& error) {
         showing(error);
     }
     // Either way the table is read again: when the file no longer held the
     // entry, it changed without a reload.
     try {
-        store.LoadSchedule();
-        store.FindNextDue();
+        store.reload();
     } catch (const BellnoteError& error) {
         showing(error);
     }

@@ -46,8 +46,8 @@ private:
     void buildControls();
     void setHeadings();
     QString cellText(int row, int column) const;
-    // Where the confirmed line is now: its old row, else the first row that
-    // holds it; 0 when it is gone.
+    // The entry index of the confirmed line now: that of its old row, else
+    // the first entry that holds it; -1 when it is gone.
     qint32 entryIndexOf(int row, const QByteArray& line) const;
 
     Services& services_;

@@ -19,9 +19,9 @@ Row of(qint32 index, const QByteArray& line) {
     Row row;
     row.serial = QString::number(index);
     try {
-        const EntryLine::Fields fields = EntryLine::cut(line);
-        row.due = fields.due.toAlertText();
-        row.message = EntryLine::toDisplay(fields.text);
+        const Entry entry = EntryLine::cut(line);
+        row.due = entry.due.toAlertText();
+        row.message = EntryLine::toDisplay(entry.text);
     } catch (const BellnoteError&) {
         // Listed as it stands, so that the user can still delete it.
         row.due.clear();

@@ -11,22 +11,6 @@ namespace {
 
 const QByteArray CrLf("\r\n");
 
-struct Span {
-    qsizetype start = 0; // 1-based
-    qsizetype length = 0;
-};
-
-Span parseSpan(const QByteArray& span) {
-    const qsizetype comma = span.indexOf(',');
-    Span result;
-    bool okStart = false, okLength = false;
-    result.start = span.left(comma).toLongLong(&okStart);
-    result.length = span.mid(comma + 1).toLongLong(&okLength);
-    if (comma < 0 || !okStart || !okLength)
-        throw BellnoteError::typeMismatch();
-    return result;
-}
-
 // 0-based offset of the first whole line equal to `line` (with its CR LF), or -1.
 qsizetype findWholeLine(const QByteArray& text, const QByteArray& line) {
     qsizetype from = 0;
@@ -78,12 +62,12 @@ QByteArray BellnoteMod::DecodeLine(const QByteArray& storedWithCr) {
 
 void BellnoteMod::LoadSchedule() {
     // Built aside, so a failed load leaves the last good table in place.
-    QList<QByteArray> lines{QByteArray()};
-    QList<QByteArray> spans{QByteArray()};
-    QList<QByteArray> stored{QByteArray()};
+    QList<QByteArray> lines;
+    QList<LineSpan> spans;
+    QList<QByteArray> stored;
     const QString path = schedulePath();
-    qint32 count = 0;
-    if (FileAccess::exists(path)) {
+    const bool found = FileAccess::exists(path);
+    if (found) {
         const QByteArray text = FileAccess::readAll(path);
         qsizetype start = 0;
         while (true) {
@@ -92,16 +76,15 @@ void BellnoteMod::LoadSchedule() {
                 break;
             const QByteArray withCr = text.mid(start, pos - start + 1);
             lines.append(DecodeLine(withCr));
-            spans.append(QByteArray::number(start + 1) + ',' + QByteArray::number(pos - start + 1));
+            spans.append({start, pos - start + 1});
             stored.append(text.mid(start, pos - start + 2));
             start = pos + 2;
         }
-        count = static_cast<qint32>(lines.size());
     }
-    EntryLines = std::move(lines);
-    EntrySpans = std::move(spans);
+    lines_ = std::move(lines);
+    spans_ = std::move(spans);
     storedLines_ = std::move(stored);
-    EntryCount = count;
+    fileFound_ = found;
     emit scheduleLoaded();
 }
 
@@ -126,10 +109,10 @@ void BellnoteMod::appendStored(QByteArray& text, const QByteArray& stored) {
 }
 
 bool BellnoteMod::cutEntry(QByteArray& text, qint32 index) const {
-    if (index < 1 || index >= storedLines_.size())
+    if (index < 0 || index >= storedLines_.size())
         return false;
     const QByteArray& wanted = storedLines_[index];
-    qsizetype start = parseSpan(EntrySpans[index]).start - 1; // 0-based
+    qsizetype start = spans_[index].offset;
     const bool startsLine = start == 0 || (start >= 2 && text.mid(start - 2, 2) == CrLf);
     // The file may have changed since the load: cut only that entry's own bytes.
     if (!startsLine || text.mid(start, wanted.size()) != wanted) {
@@ -193,24 +176,23 @@ bool BellnoteMod::MoveEntry(qint32 index, const QByteArray& line) {
     return true;
 }
 
+bool BellnoteMod::movePendingTo(const DateTime& due) {
+    Entry moved = nextDue_;
+    moved.due = due;
+    const QByteArray line = EntryLine::compose(moved);
+    nextDue_.due = due;
+    return MoveEntry(nextDueIndex_, line);
+}
+
 void BellnoteMod::FindNextDue() {
     try {
-        if (EntryCount == 0) {
-            emit nextDueScanned();
-            return;
-        }
-        const qint32 last = EntryCount - 1;
-        for (qint32 k = 1; k <= last; ++k) {
-            const QByteArray& line = EntryLines[k];
-            if (k > 1 && !(EntryLine::dueTime(line) < NextDueTime))
+        for (qint32 k = 0; k < lines_.size(); ++k) {
+            const QByteArray& line = lines_[k];
+            if (k > 0 && !(EntryLine::dueTime(line) < nextDue_.due))
                 continue;
             // The record changes only once the whole line has been cut.
-            const EntryLine::Fields fields = EntryLine::cut(line);
-            NextDueTime = fields.due;
-            NextDueRecurrence = fields.recurrence;
-            NextDueText = fields.text;
-            NextDueTask = fields.task;
-            NextDueIndex = k;
+            nextDue_ = EntryLine::cut(line);
+            nextDueIndex_ = k;
         }
     } catch (const BellnoteError& error) {
         if (error.number() == BellnoteError::InvalidArgument) {
@@ -220,4 +202,9 @@ void BellnoteMod::FindNextDue() {
         boxes_.show(error.description(), MsgIcon::None, MsgButtons::Ok);
     }
     emit nextDueScanned();
+}
+
+void BellnoteMod::reload() {
+    LoadSchedule();
+    FindNextDue();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/DateTime.h"
+#include "store/Entry.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,6 +11,14 @@
 class MachineSerial;
 class MessageBoxes;
 class ProgramEnd;
+
+// Where a stored line stands in the file: its 0-based byte offset and its
+// length with the CR, so offset + length is where its LF is.
+struct LineSpan {
+    qsizetype offset = 0;
+    qsizetype length = 0;
+    bool operator==(const LineSpan&) const = default;
+};
 
 // The schedule store: the schedule file beside the executable, the schedule
 // table rebuilt from it, and the next-due record.
@@ -25,17 +34,23 @@ public:
     // Clears temporary files that a killed write left beside the schedule.
     void removeStaleTemporaries();
 
-    // The schedule table: index 0 is always empty; entries are 1..EntryCount-1.
-    QList<QByteArray> EntryLines{QByteArray()};
-    QList<QByteArray> EntrySpans{QByteArray()};
-    qint32 EntryCount = 0; // entries + 1, or 0 when there is no file
+    // The table of the last successful load, in file order; entry indices start at 0.
+    bool hasScheduleFile() const { return fileFound_; } // an empty file counts
+    qsizetype entryCount() const { return lines_.size(); }
+    // The plain lines as decoded; a line need not have the layout.
+    const QList<QByteArray>& lines() const { return lines_; }
+    const QList<LineSpan>& spans() const { return spans_; }
 
-    // The next-due record; an empty NextDueText means nothing is pending.
-    DateTime NextDueTime;
-    qint16 NextDueRecurrence = 0;
-    QByteArray NextDueText;
-    QByteArray NextDueTask;
-    qint32 NextDueIndex = 0;
+    // The next-due record. It keeps its fields when nothing is pending: the
+    // battery alert shows its due time.
+    bool hasPending() const { return !nextDue_.text.isEmpty(); }
+    const Entry& nextDue() const { return nextDue_; }
+    qint32 nextDueIndex() const { return nextDueIndex_; }
+    // The pending entry's line in the table; null when the index is outside it.
+    QByteArray nextDueLine() const { return lines_.value(nextDueIndex_); }
+    // After a change of the file: nothing is pending until the next scan finds
+    // an entry, and a scan of an empty table keeps the record as it is.
+    void clearPending() { nextDue_.text.clear(); }
 
     void LoadSchedule();
     void AppendEntry(const QByteArray& line);
@@ -51,6 +66,15 @@ public:
     QByteArray EncodeLine(const QByteArray& line);
     QByteArray DecodeLine(const QByteArray& storedWithCr);
     void FindNextDue();
+    // LoadSchedule, then FindNextDue; a failed load skips the scan.
+    void reload();
+
+    // The pending entry out of the file.
+    bool removePending() { return RemoveEntry(nextDueIndex_); }
+    // The pending entry written back at `due`, its other fields as they were.
+    // The record holds the new time from before the write on, so a tick under
+    // the "Bellnote updated" box does not take the entry as due at its old time.
+    bool movePendingTo(const DateTime& due);
 
     static QString updatedText() { return QStringLiteral("Bellnote updated"); }
     static QString corruptText() {
@@ -77,5 +101,16 @@ private:
     MachineSerial& serial_;
     MessageBoxes& boxes_;
     ProgramEnd& end_;
-    QList<QByteArray> storedLines_{QByteArray()}; // as in the file, with CR LF
+
+    // The schedule table (EntryLines, EntrySpans; EntryCount is the entries
+    // plus one while the file exists), replaced whole by every load.
+    QList<QByteArray> lines_;
+    QList<LineSpan> spans_;
+    QList<QByteArray> storedLines_; // as in the file, with CR LF
+    bool fileFound_ = false;
+
+    // The next-due record (NextDueTime, NextDueRecurrence, NextDueText,
+    // NextDueTask) and NextDueIndex; -1 before any entry was found.
+    Entry nextDue_;
+    qint32 nextDueIndex_ = -1;
 };

@@ -31,36 +31,35 @@ DateTime dueTime(const QByteArray& line) {
     return DateTime::parseFileField(left(line, findSoh(line, 1) - 1));
 }
 
-Fields cut(const QByteArray& line) {
-    Fields fields;
+Entry cut(const QByteArray& line) {
+    Entry entry;
     const qsizetype n = line.size();
     const qsizetype p1 = findSoh(line, 1);
-    fields.due = DateTime::parseFileField(left(line, p1 - 1));
+    entry.due = DateTime::parseFileField(left(line, p1 - 1));
     const qsizetype p2 = findSoh(line, p1 + 1);
     const QByteArray code = mid(line, p2 - 1, 1);
     if (code.size() != 1 || code[0] < '0' || code[0] > '9')
         throw BellnoteError::typeMismatch();
-    fields.recurrence = static_cast<qint16>(code[0] - '0');
-    fields.text = mid(line, p2 + 1, n - p2 - 2);
-    fields.task = line.right(1);
-    return fields;
+    entry.recurrence = static_cast<Recurrence>(code[0] - '0');
+    entry.text = mid(line, p2 + 1, n - p2 - 2);
+    entry.kind = static_cast<TaskKind>(line.back());
+    return entry;
 }
 
-QByteArray join(const QByteArray& field1, qint16 recurrence, const QByteArray& text,
-                const QByteArray& task) {
+QByteArray join(const QByteArray& field1, Recurrence recurrence, const QByteArray& text,
+                TaskKind kind) {
     QByteArray line = field1;
     line += Soh;
-    line += QByteArray::number(recurrence);
+    line += QByteArray::number(static_cast<qint16>(recurrence));
     line += Soh;
     line += text;
     line += Soh;
-    line += task;
+    line += static_cast<char>(kind);
     return line;
 }
 
-QByteArray compose(const DateTime& due, qint16 recurrence, const QByteArray& text,
-                   const QByteArray& task) {
-    return join(due.toFileDateTime().toLatin1(), recurrence, text, task);
+QByteArray compose(const Entry& entry) {
+    return join(entry.due.toFileDateTime().toLatin1(), entry.recurrence, entry.text, entry.kind);
 }
 
 QString toDisplay(const QByteArray& bytes) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/DateTime.h"
+#include "store/Entry.h"
 
 #include <QByteArray>
 #include <QString>
@@ -14,22 +15,17 @@ constexpr char Soh = '\x01';
 // Field 1 cut and read; failure 5 without any SOH, 13 when it is no date-time.
 DateTime dueTime(const QByteArray& line);
 
-struct Fields {
-    DateTime due;
-    qint16 recurrence = 0;
-    QByteArray text;
-    QByteArray task;
-};
-
 // All four fields, cut in the readers' order; failure 5 for a line without
-// the layout, 13 for a field that does not convert.
-Fields cut(const QByteArray& line);
+// the layout, 13 for a field that does not convert. Only the last character
+// before the second SOH counts as the recurrence; the kind is the last byte,
+// whatever it is.
+Entry cut(const QByteArray& line);
 
 // Joins the four fields into a plain line.
-QByteArray join(const QByteArray& field1, qint16 recurrence, const QByteArray& text,
-                const QByteArray& task);
-QByteArray compose(const DateTime& due, qint16 recurrence, const QByteArray& text,
-                   const QByteArray& task);
+QByteArray join(const QByteArray& field1, Recurrence recurrence, const QByteArray& text,
+                TaskKind kind);
+// The line of an entry, its due time as "m/d/yy hh:nn:ss".
+QByteArray compose(const Entry& entry);
 
 // Text from the file as the user sees it: UTF-8, or Latin-1 where it is not valid UTF-8.
 QString toDisplay(const QByteArray& bytes);

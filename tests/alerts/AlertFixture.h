@@ -4,7 +4,6 @@
 #include "alerts/AlertWindow.h"
 #include "platform/ConfigKeys.h"
 #include "store/BellnoteMod.h"
-#include "store/EntryLine.h"
 #include "support/FakeServices.h"
 
 class FakeAlertWindow : public AlertWindow {
@@ -54,6 +53,12 @@ struct AlertFixture : FakeServices {
     AlertEngine engine;
 };
 
+// A plain line put together byte by byte, so that any kind byte can stand in it.
+inline QByteArray join(const QByteArray& due, int rec, const QByteArray& text,
+                       const QByteArray& task) {
+    return due + '\x01' + QByteArray::number(rec) + '\x01' + text + '\x01' + task;
+}
+
 inline QByteArray line(const QByteArray& due, const QByteArray& text, int rec = 0, int task = 0) {
-    return EntryLine::join(due, static_cast<qint16>(rec), text, QByteArray::number(task));
+    return join(due, rec, text, QByteArray::number(task));
 }

@@ -26,7 +26,9 @@ private slots:
         QVERIFY(f.window.visible);
 
         AlertFixture g;
-        g.store.NextDueTime = DateTime::parseFileField("1/1/20 08:00:00");
+        g.schedule({line("1/1/20 08:00:00", "")});
+        QCOMPARE(g.store.nextDue().due, DateTime::parseFileField("1/1/20 08:00:00"));
+        QVERIFY(g.store.nextDue().text.isEmpty());
         g.tick();
         QVERIFY(!g.window.visible);
         QVERIFY(g.window.text.isEmpty());
@@ -109,7 +111,7 @@ private slots:
     void everyKindButOneShowsTheMessage() {
         QFETCH(QByteArray, kind);
         AlertFixture f;
-        f.schedule({EntryLine::join("12/6/26 10:00:00", 0, "/bin/true", kind)});
+        f.schedule({join("12/6/26 10:00:00", 0, "/bin/true", kind)});
         f.tick();
         f.tick();
         // Only kind 1 starts a program.
@@ -129,7 +131,7 @@ private slots:
         f.battery.value = 5;
         f.setNow("12/6/26 10:00:00");
         const QByteArray later = line("12/6/26 11:00:00", "later");
-        f.schedule({EntryLine::join("12/6/26 10:00:00", 1, "odd", "x"), later});
+        f.schedule({join("12/6/26 10:00:00", 1, "odd", "x"), later});
         f.tick();
         QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 10:00:00 AM\r\nBattery Low"));
         f.engine.OkCmd_Click();
@@ -139,7 +141,7 @@ private slots:
         f.engine.OkCmd_Click();
         // Written back a day on with its kind as it was.
         QCOMPARE(f.fileLines(),
-                 (QList<QByteArray>{later, EntryLine::join("12/7/26 10:00:00", 1, "odd", "x")}));
+                 (QList<QByteArray>{later, join("12/7/26 10:00:00", 1, "odd", "x")}));
         QCOMPARE(f.boxes.texts(), QStringList{"Bellnote updated"});
         f.setNow("12/6/26 11:00:00");
         f.tick();
@@ -292,7 +294,8 @@ private slots:
             QCOMPARE(f.fileLines(), (QList<QByteArray>{other, line(expected, "task", rec)}));
             QCOMPARE(f.boxes.texts(), QStringList{"Bellnote updated"});
         }
-        QCOMPARE(f.store.EntryCount, int(f.fileLines().size()) + 1);
+        QVERIFY(f.store.hasScheduleFile());
+        QCOMPARE(f.store.entryCount(), f.fileLines().size());
     }
 
     void unknownRecurrenceIsDelayedAndThenRemovedByOk() {
@@ -331,7 +334,7 @@ private slots:
         f.tick();
         f.engine.OkCmd_Click();
         QVERIFY(!f.folder.exists("Bellnote.rsf"));
-        QVERIFY(f.store.NextDueText.isEmpty());
+        QVERIFY(f.store.nextDue().text.isEmpty());
         f.tick();
         QVERIFY(!f.window.visible);
     }
@@ -369,8 +372,8 @@ private slots:
             {line("12/6/26 10:00:00", "/bin/prog", 0, 1), line("12/8/26 10:00:00", "next", 0, 1)});
         f.tick();
         QVERIFY(f.engine.programStarted());
-        QVERIFY(f.store.RemoveEntry(1));
-        f.store.NextDueText.clear();
+        QVERIFY(f.store.RemoveEntry(0));
+        f.store.clearPending();
         f.store.LoadSchedule();
         f.store.FindNextDue();
         QVERIFY(!f.window.visible);
@@ -392,7 +395,7 @@ private slots:
         QCOMPARE(f.boxes.texts(), QStringList{"Error 5: Invalid procedure call or argument"});
         QCOMPARE(f.boxes.shown[0].icon, MsgIcon::Critical);
         QCOMPARE(f.folder.read("Bellnote.rsf"), before);
-        QCOMPARE(f.store.NextDueText, QByteArray("\xfa"));
+        QCOMPARE(f.store.nextDue().text, QByteArray("\xfa"));
     }
 
     // A tick may come while "Bellnote updated" is open: the alert is still on
@@ -420,7 +423,7 @@ private slots:
             if (box.text != BellnoteMod::updatedText())
                 return;
             visibleInBox = f.window.visible;
-            dueInBox = f.store.NextDueTime.toFileDateTime();
+            dueInBox = f.store.nextDue().due.toFileDateTime();
             const qsizetype before = f.sound.played.size();
             f.tick();
             playsInBox = f.sound.played.size() - before;
@@ -466,7 +469,7 @@ private slots:
                  (QStringList{"Bellnote updated", "Error 5: Invalid procedure call or argument"}));
         QCOMPARE(f.boxes.shown[1].icon, MsgIcon::Critical);
         QVERIFY(!f.window.visible);
-        QVERIFY(f.store.NextDueText.isEmpty());
+        QVERIFY(f.store.nextDue().text.isEmpty());
     }
 
     // An entry saved or deleted while the battery alert is up: the rescan
@@ -493,8 +496,8 @@ private slots:
         if (save) {
             f.store.AppendEntry(line("12/6/26 09:00:00", "saved elsewhere"));
         } else {
-            QVERIFY(f.store.RemoveEntry(f.store.NextDueIndex));
-            f.store.NextDueText.clear();
+            QVERIFY(f.store.RemoveEntry(f.store.nextDueIndex()));
+            f.store.clearPending();
         }
         f.store.LoadSchedule();
         f.store.FindNextDue();

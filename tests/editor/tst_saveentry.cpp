@@ -132,12 +132,13 @@ private slots:
         QCOMPARE(fileBytes(f.schedulePath()), line + CrLf);
         QCOMPARE(f.boxes.texts(), QStringList{BellnoteMod::updatedText()});
         // Reloaded and rescanned: the new entry is the one that is watched.
-        QCOMPARE(f.store.EntryCount, 2);
-        QCOMPARE(f.store.EntryLines.value(1), line);
-        QCOMPARE(f.store.NextDueIndex, 1);
-        QCOMPARE(f.store.NextDueTask, QByteArray::number(kind));
-        QCOMPARE(f.store.NextDueRecurrence, qint16(recurrence));
-        QCOMPARE(f.store.NextDueTime, DateTime(date, QTime(hour, minute, second)));
+        QVERIFY(f.store.hasScheduleFile());
+        QCOMPARE(f.store.entryCount(), 1);
+        QCOMPARE(f.store.lines().value(0), line);
+        QCOMPARE(f.store.nextDueIndex(), 0);
+        QCOMPARE(QByteArray(1, char(f.store.nextDue().kind)), QByteArray::number(kind));
+        QCOMPARE(qint16(f.store.nextDue().recurrence), qint16(recurrence));
+        QCOMPARE(f.store.nextDue().due, DateTime(date, QTime(hour, minute, second)));
         // The form stays open with its values.
         QVERIFY(f.form);
         QVERIFY(snapshot(f.form) == before);
@@ -151,7 +152,7 @@ private slots:
         f.form->SaveCmd->click();
         const QByteArray plain = "1/1/06 00:00:00" + Soh + "0" + Soh + "x" + Soh + "0";
         QCOMPARE(fileBytes(f.schedulePath()), LineCodec::encode(plain, "1973") + CrLf);
-        QCOMPARE(f.store.EntryLines.value(1), plain);
+        QCOMPARE(f.store.lines().value(0), plain);
     }
 
     void savingTwiceAppendsTwoEntries() {
@@ -162,7 +163,7 @@ private slots:
         f.form->SaveCmd->click();
         const QByteArray line = "12/24/26 18:00:00" + Soh + "5" + Soh + "presents" + Soh + "0";
         QCOMPARE(fileBytes(f.schedulePath()), line + CrLf + line + CrLf);
-        QCOMPARE(f.store.EntryCount, 3);
+        QCOMPARE(f.store.entryCount(), 2);
         QCOMPARE(f.boxes.texts(),
                  (QStringList{BellnoteMod::updatedText(), BellnoteMod::updatedText()}));
     }
@@ -176,8 +177,8 @@ private slots:
         f.form->SaveCmd->click();
         const QByteArray added = "1/1/27 00:00:00" + Soh + "0" + Soh + "new" + Soh + "0";
         QCOMPARE(fileBytes(f.schedulePath()), earlier + CrLf + added + CrLf);
-        QCOMPARE(f.store.EntryCount, 3);
-        QCOMPARE(f.store.NextDueText, QByteArray("old"));
+        QCOMPARE(f.store.entryCount(), 2);
+        QCOMPARE(f.store.nextDue().text, QByteArray("old"));
     }
 
     void refused_data() {
@@ -230,7 +231,8 @@ private slots:
         QCOMPARE(f.boxes.shown[0].buttons, MsgButtons::Ok);
         QCOMPARE(f.boxes.shown[0].title, QStringLiteral("Bellnote"));
         QVERIFY(!QFile::exists(f.schedulePath()));
-        QCOMPARE(f.store.EntryCount, 0);
+        QVERIFY(!f.store.hasScheduleFile());
+        QCOMPARE(f.store.entryCount(), 0);
         QVERIFY(snapshot(f.form) == before);
     }
 

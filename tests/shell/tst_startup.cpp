@@ -81,8 +81,8 @@ private slots:
             QVERIFY(f.modalCaptions.isEmpty());
         }
         // Every start ends loaded, with the icon and the window hidden.
-        QCOMPARE(f.store.EntryCount, 2);
-        QCOMPARE(f.store.NextDueText, QByteArray("x"));
+        QCOMPARE(f.store.entryCount(), 1);
+        QCOMPARE(f.store.nextDue().text, QByteArray("x"));
         QVERIFY(f.form.systray().icon()->isVisible());
         QCOMPARE(f.form.systray().icon()->toolTip(), QStringLiteral("Bellnote is ON"));
         QCOMPARE(f.form.systray().TrayHooked, qint16(-1));
@@ -133,7 +133,8 @@ private slots:
         f.start();
         QCOMPARE(f.boxes.shown.size(), 1);
         QVERIFY2(f.boxes.shown[0].text.startsWith(error), qPrintable(f.boxes.shown[0].text));
-        QCOMPARE(f.store.EntryCount, 0);
+        QVERIFY(!f.store.hasScheduleFile());
+        QCOMPARE(f.store.entryCount(), 0);
         QVERIFY(f.form.systray().icon()->isVisible());
         QVERIFY(!f.form.isVisible());
     }
@@ -149,7 +150,7 @@ private slots:
         f.folder.write("Bellnote.rsf.q7Zr2B", "12/6/26 10:00:00");
         f.start();
         QVERIFY(!f.folder.exists("Bellnote.rsf.q7Zr2B"));
-        QCOMPARE(f.store.EntryCount, 2);
+        QCOMPARE(f.store.entryCount(), 1);
     }
 
     void corruptScheduleEndsTheProgram() {

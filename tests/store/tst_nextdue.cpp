@@ -2,6 +2,7 @@
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -35,6 +36,19 @@ struct Store {
         }
         return false;
     }
+    // A record that points at entry `index` with `text`: a scan of a file in
+    // which that entry is the earliest.
+    void pendAt(int index, const QByteArray& text) {
+        QList<QByteArray> lines;
+        for (int i = 0; i < index; ++i)
+            lines << entry("12/9/26 10:00:00", "later " + QByteArray::number(i));
+        lines << entry("1/1/21 08:00:00", text);
+        load(lines);
+        scan();
+        QCOMPARE(mod.nextDue().text, text);
+        QCOMPARE(mod.nextDueIndex(), index);
+        boxes.shown.clear();
+    }
     TempFolder folder;
     FixedSerial serial; // key "0": stored lines equal plain lines
     FakeMessageBoxes boxes;
@@ -58,32 +72,33 @@ private slots:
         const QByteArray late = entry("12/9/26 10:00:00", "late");
         const QByteArray early = entry("12/7/26 10:00:00", "early");
         const QByteArray early2 = entry("12/7/26 10:00:00", "early too");
+        // Indices count from 0, the first entry of the file.
         QTest::newRow("one entry in the past")
-            << QList<QByteArray>{entry("1/1/20 00:00:00", "old")} << 1 << QByteArray("old");
+            << QList<QByteArray>{entry("1/1/20 00:00:00", "old")} << 0 << QByteArray("old");
         QTest::newRow("late, early, early")
-            << QList<QByteArray>{late, early, early2} << 2 << QByteArray("early");
+            << QList<QByteArray>{late, early, early2} << 1 << QByteArray("early");
         QTest::newRow("tie goes to the lower index")
-            << QList<QByteArray>{early2, early} << 1 << QByteArray("early too");
+            << QList<QByteArray>{early2, early} << 0 << QByteArray("early too");
         QTest::newRow("2030 is later than 2029")
             << QList<QByteArray>{entry("1/1/30 00:00:00", "30"), entry("12/31/29 00:00:00", "29")}
-            << 2 << QByteArray("29");
+            << 1 << QByteArray("29");
         QTest::newRow("unselected line without second SOH")
-            << QList<QByteArray>{early, QByteArray("12/9/26 10:00:00") + Soh + "0"} << 1
+            << QList<QByteArray>{early, QByteArray("12/9/26 10:00:00") + Soh + "0"} << 0
             << QByteArray("early");
         QTest::newRow("text holding SOH")
-            << QList<QByteArray>{entry("12/7/26 10:00:00", "a" + Soh + "b")} << 1
+            << QList<QByteArray>{entry("12/7/26 10:00:00", "a" + Soh + "b")} << 0
             << QByteArray("a\x01"
                           "b");
         QTest::newRow("empty text")
-            << QList<QByteArray>{entry("12/7/26 10:00:00", "")} << 1 << QByteArray("");
+            << QList<QByteArray>{entry("12/7/26 10:00:00", "")} << 0 << QByteArray("");
     }
     void selection() {
         QFETCH(QList<QByteArray>, lines);
         Store s;
         s.load(lines);
         QVERIFY(!s.scan());
-        QTEST(s.mod.NextDueText, "text");
-        QTEST(int(s.mod.NextDueIndex), "index");
+        QTEST(s.mod.nextDue().text, "text");
+        QTEST(int(s.mod.nextDueIndex()), "index");
         QVERIFY(s.boxes.shown.isEmpty());
     }
 
@@ -91,11 +106,11 @@ private slots:
         Store s;
         s.load({entry("12/9/26 10:00:00", "x"), entry("3/7/26 09:05:00", "run me", "15", "1")});
         s.scan();
-        QCOMPARE(s.mod.NextDueTime, at("3/7/26 09:05:00"));
-        QCOMPARE(s.mod.NextDueRecurrence, qint16(5)); // only the last character counts
-        QCOMPARE(s.mod.NextDueText, QByteArray("run me"));
-        QCOMPARE(s.mod.NextDueTask, QByteArray("1"));
-        QCOMPARE(s.mod.NextDueIndex, 2);
+        QCOMPARE(s.mod.nextDue().due, at("3/7/26 09:05:00"));
+        QCOMPARE(s.mod.nextDue().recurrence, Recurrence::Yearly); // only the last character counts
+        QCOMPARE(s.mod.nextDue().text, QByteArray("run me"));
+        QCOMPARE(s.mod.nextDue().kind, TaskKind::Run);
+        QCOMPARE(s.mod.nextDueIndex(), 1);
     }
 
     void noEntriesLeaveTheRecordUntouched_data() {
@@ -106,15 +121,16 @@ private slots:
     void noEntriesLeaveTheRecordUntouched() {
         QFETCH(bool, withFile);
         Store s;
-        s.mod.NextDueText = "pending";
-        s.mod.NextDueIndex = 4;
-        if (withFile)
+        s.pendAt(4, "pending");
+        if (withFile) {
             s.load({});
-        else
+        } else {
+            QFile::remove(s.folder.file("Bellnote.rsf"));
             s.mod.LoadSchedule();
+        }
         QVERIFY(!s.scan());
-        QCOMPARE(s.mod.NextDueText, QByteArray("pending"));
-        QCOMPARE(s.mod.NextDueIndex, 4);
+        QCOMPARE(s.mod.nextDue().text, QByteArray("pending"));
+        QCOMPARE(s.mod.nextDueIndex(), 4);
     }
 
     void lineWithoutLayoutEndsTheProgram_data() {
@@ -150,29 +166,32 @@ private slots:
         QCOMPARE(s.boxes.shown.size(), 1);
         QCOMPARE(s.boxes.shown[0].text, QStringLiteral("Type mismatch"));
         QCOMPARE(s.boxes.shown[0].icon, MsgIcon::None);
-        QCOMPARE(s.mod.NextDueText, QByteArray("valid"));
-        QCOMPARE(s.mod.NextDueIndex, 1);
+        QCOMPARE(s.mod.nextDue().text, QByteArray("valid"));
+        QCOMPARE(s.mod.nextDueIndex(), 0);
     }
 
     void failureInsideASelectionLeavesTheRecord() {
         Store s;
-        s.mod.NextDueText = "before";
-        s.mod.NextDueIndex = 7;
+        s.pendAt(7, "before");
+        const DateTime before = s.mod.nextDue().due;
         // Recurrence character is no digit: failure 13 after the time was read.
         s.load({entry("12/9/26 10:00:00", "x", "a")});
+        QVERIFY(before != at("12/9/26 10:00:00"));
         QVERIFY(!s.scan());
         QCOMPARE(s.boxes.texts(), QStringList{"Type mismatch"});
-        QCOMPARE(s.mod.NextDueText, QByteArray("before"));
-        QCOMPARE(s.mod.NextDueIndex, 7);
-        QCOMPARE(s.mod.NextDueTime, DateTime::zero());
+        QCOMPARE(s.mod.nextDue().text, QByteArray("before"));
+        QCOMPARE(s.mod.nextDueIndex(), 7);
+        QCOMPARE(s.mod.nextDue().due, before);
     }
 
     void earlierRecordPlaysNoPart() {
         Store s;
-        s.mod.NextDueTime = at("1/1/20 00:00:00");
+        s.load({entry("1/1/20 00:00:00", "earlier")});
+        s.scan();
+        QCOMPARE(s.mod.nextDue().due, at("1/1/20 00:00:00"));
         s.load({entry("12/9/26 10:00:00", "only")});
         s.scan();
-        QCOMPARE(s.mod.NextDueTime, at("12/9/26 10:00:00"));
+        QCOMPARE(s.mod.nextDue().due, at("12/9/26 10:00:00"));
     }
 };
 

@@ -22,6 +22,16 @@ QByteArray entry(const QByteArray& due, const QByteArray& text, char rec = '0', 
     return due + Soh + rec + Soh + text + Soh + task;
 }
 
+} // namespace
+
+// For QCOMPARE's failure message.
+char* toString(const LineSpan& span) {
+    return QTest::toString(
+        QStringLiteral("offset %1, length %2").arg(span.offset).arg(span.length));
+}
+
+namespace {
+
 // Serial 10 gives the key "0": stored lines equal plain lines, so fixtures stay readable.
 constexpr qint32 IdentitySerial = 10;
 
@@ -45,10 +55,11 @@ private slots:
     void noFile() {
         Store s;
         s.mod.LoadSchedule();
-        QCOMPARE(s.mod.EntryCount, 0);
-        QCOMPARE(s.mod.EntryLines, QList<QByteArray>{QByteArray()});
-        QCOMPARE(s.mod.EntrySpans, QList<QByteArray>{QByteArray()});
-        QVERIFY(!s.mod.RemoveEntry(1));
+        QVERIFY(!s.mod.hasScheduleFile());
+        QCOMPARE(s.mod.entryCount(), 0);
+        QCOMPARE(s.mod.lines(), QList<QByteArray>{});
+        QCOMPARE(s.mod.spans(), QList<LineSpan>{});
+        QVERIFY(!s.mod.RemoveEntry(0));
         QVERIFY(!s.hasFile());
     }
 
@@ -56,8 +67,9 @@ private slots:
         Store s;
         s.folder.write("Bellnote.rsf", "");
         s.mod.LoadSchedule();
-        QCOMPARE(s.mod.EntryCount, 1);
-        QCOMPARE(s.mod.EntryLines.size(), 1);
+        QVERIFY(s.mod.hasScheduleFile());
+        QCOMPARE(s.mod.entryCount(), 0);
+        QCOMPARE(s.mod.lines().size(), 0);
     }
 
     void firstAppendCreatesFileAtByteOne() {
@@ -71,22 +83,24 @@ private slots:
         QCOMPARE(s.boxes.shown[0].icon, MsgIcon::Information);
         QCOMPARE(s.boxes.shown[0].title, QStringLiteral("Bellnote"));
         // Appending does not reload.
-        QCOMPARE(s.mod.EntryCount, 0);
+        QVERIFY(!s.mod.hasScheduleFile());
+        QCOMPARE(s.mod.entryCount(), 0);
 
         s.mod.LoadSchedule();
         QCOMPARE(s.file().size(), 37);
-        QCOMPARE(s.mod.EntryCount, 2);
-        QCOMPARE(s.mod.EntrySpans[1], QByteArray("1,36"));
-        QCOMPARE(s.mod.EntryLines[1], line);
+        QVERIFY(s.mod.hasScheduleFile());
+        QCOMPARE(s.mod.entryCount(), 1);
+        QCOMPARE(s.mod.spans()[0], (LineSpan{0, 36}));
+        QCOMPARE(s.mod.lines()[0], line);
     }
 
     void spansFollowTheFile() {
         Store s;
         s.folder.write("Bellnote.rsf", "abc\r\n\r\nxy\r\ntail");
         s.mod.LoadSchedule();
-        QCOMPARE(s.mod.EntryCount, 4);
-        QCOMPARE(s.mod.EntryLines, (QList<QByteArray>{"", "abc", "", "xy"}));
-        QCOMPARE(s.mod.EntrySpans, (QList<QByteArray>{"", "1,4", "6,1", "8,3"}));
+        QCOMPARE(s.mod.entryCount(), 3);
+        QCOMPARE(s.mod.lines(), (QList<QByteArray>{"abc", "", "xy"}));
+        QCOMPARE(s.mod.spans(), (QList<LineSpan>{{0, 4}, {5, 1}, {7, 3}}));
     }
 
     void tailAfterLastLineStaysAndIsKeptApart() {
@@ -94,12 +108,12 @@ private slots:
         const QByteArray a = entry("1/1/27 10:00:00", "a");
         s.folder.write("Bellnote.rsf", a + "\r\nfragm");
         s.mod.LoadSchedule();
-        QCOMPARE(s.mod.EntryCount, 2);
+        QCOMPARE(s.mod.entryCount(), 1);
         const QByteArray b = entry("1/2/27 10:00:00", "b");
         s.mod.AppendEntry(b);
         QCOMPARE(s.file(), a + "\r\nfragm\r\n" + b + "\r\n");
         s.mod.LoadSchedule();
-        QCOMPARE(s.mod.EntryLines.last(), b);
+        QCOMPARE(s.mod.lines().last(), b);
     }
 
     void textWithCommasAndSohReadsBackWhole() {
@@ -108,15 +122,15 @@ private slots:
         s.mod.AppendEntry(entry("1/1/27 10:00:00", text));
         s.mod.LoadSchedule();
         s.mod.FindNextDue();
-        QCOMPARE(s.mod.NextDueText, text);
+        QCOMPARE(s.mod.nextDue().text, text);
     }
 
     void removal_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<QByteArray>("remaining");
-        QTest::newRow("first") << 1 << QByteArray("bb\r\nccc\r\n");
-        QTest::newRow("middle") << 2 << QByteArray("a\r\nccc\r\n");
-        QTest::newRow("last") << 3 << QByteArray("a\r\nbb\r\n");
+        QTest::newRow("first") << 0 << QByteArray("bb\r\nccc\r\n");
+        QTest::newRow("middle") << 1 << QByteArray("a\r\nccc\r\n");
+        QTest::newRow("last") << 2 << QByteArray("a\r\nbb\r\n");
     }
     void removal() {
         QFETCH(int, index);
@@ -132,17 +146,18 @@ private slots:
         Store s;
         s.folder.write("Bellnote.rsf", "only\r\n");
         s.mod.LoadSchedule();
-        QVERIFY(s.mod.RemoveEntry(1));
+        QVERIFY(s.mod.RemoveEntry(0));
         QVERIFY(!s.hasFile());
         s.mod.LoadSchedule();
-        QCOMPARE(s.mod.EntryCount, 0);
+        QVERIFY(!s.mod.hasScheduleFile());
+        QCOMPARE(s.mod.entryCount(), 0);
     }
 
     void removalKeepsTailAfterLastLine() {
         Store s;
         s.folder.write("Bellnote.rsf", "a\r\ntail");
         s.mod.LoadSchedule();
-        QVERIFY(s.mod.RemoveEntry(1));
+        QVERIFY(s.mod.RemoveEntry(0));
         QCOMPARE(s.file(), QByteArray("tail"));
     }
 
@@ -152,7 +167,7 @@ private slots:
         s.mod.LoadSchedule();
         // Another change removed "a" since the load: the span of "ccc" now points elsewhere.
         s.folder.write("Bellnote.rsf", "bb\r\nccc\r\n");
-        QVERIFY(s.mod.RemoveEntry(3));
+        QVERIFY(s.mod.RemoveEntry(2));
         QCOMPARE(s.file(), QByteArray("bb\r\n"));
     }
 
@@ -161,10 +176,10 @@ private slots:
         s.folder.write("Bellnote.rsf", "a\r\nbb\r\nccc\r\n");
         s.mod.LoadSchedule();
         s.folder.write("Bellnote.rsf", "a\r\nxbb\r\nccc\r\n");
-        QVERIFY(!s.mod.RemoveEntry(2));
+        QVERIFY(!s.mod.RemoveEntry(1));
         QCOMPARE(s.file(), QByteArray("a\r\nxbb\r\nccc\r\n"));
-        QVERIFY(!s.mod.RemoveEntry(0));
-        QVERIFY(!s.mod.RemoveEntry(9));
+        QVERIFY(!s.mod.RemoveEntry(-1));
+        QVERIFY(!s.mod.RemoveEntry(8));
     }
 
     void removalMatchesOnlyWholeLines() {
@@ -173,7 +188,7 @@ private slots:
         s.mod.LoadSchedule();
         // "c" moved: the only place it still stands as a whole line is at the end.
         s.folder.write("Bellnote.rsf", "xc\r\nbb\r\nc\r\n");
-        QVERIFY(s.mod.RemoveEntry(2));
+        QVERIFY(s.mod.RemoveEntry(1));
         QCOMPARE(s.file(), QByteArray("xc\r\nbb\r\n"));
     }
 
@@ -188,16 +203,16 @@ private slots:
         QTest::addColumn<QByteArray>("afterRemove");
         QTest::addColumn<QByteArray>("afterMove");
         QTest::newRow("span inside another line")
-            << QByteArray("AAAA\r\nBB\r\n") << QByteArray("XXXXXXBB\r\n") << 2 << false
+            << QByteArray("AAAA\r\nBB\r\n") << QByteArray("XXXXXXBB\r\n") << 1 << false
             << QByteArray("XXXXXXBB\r\n") << QByteArray("XXXXXXBB\r\n");
         QTest::newRow("span inside, the entry whole further on")
-            << QByteArray("AAAA\r\nBB\r\n") << QByteArray("XXXXXXBB\r\nBB\r\n") << 2 << true
+            << QByteArray("AAAA\r\nBB\r\n") << QByteArray("XXXXXXBB\r\nBB\r\n") << 1 << true
             << QByteArray("XXXXXXBB\r\n") << QByteArray("XXXXXXBB\r\nBC\r\n");
         QTest::newRow("span still starts its line")
-            << QByteArray("AAAA\r\nBB\r\n") << QByteArray("CCCC\r\nBB\r\n") << 2 << true
+            << QByteArray("AAAA\r\nBB\r\n") << QByteArray("CCCC\r\nBB\r\n") << 1 << true
             << QByteArray("CCCC\r\n") << QByteArray("CCCC\r\nBC\r\n");
         QTest::newRow("the same line twice: the span decides")
-            << QByteArray("BB\r\nA\r\nBB\r\n") << QByteArray("BB\r\nA\r\nBB\r\n") << 3 << true
+            << QByteArray("BB\r\nA\r\nBB\r\n") << QByteArray("BB\r\nA\r\nBB\r\n") << 2 << true
             << QByteArray("BB\r\nA\r\n") << QByteArray("BB\r\nA\r\nBC\r\n");
     }
 
@@ -240,9 +255,11 @@ private slots:
         QVERIFY(failure);
         QVERIFY2(failure->description().startsWith("Not a regular file"),
                  qPrintable(failure->description()));
-        QCOMPARE(s.mod.EntryCount, 2); // the last good table stays
+        // the last good table stays
+        QVERIFY(s.mod.hasScheduleFile());
+        QCOMPARE(s.mod.entryCount(), 1);
         QVERIFY(failureOf([&] { s.mod.AppendEntry(entry("1/1/27 10:00:00", "x")); }));
-        QVERIFY(failureOf([&] { s.mod.RemoveEntry(1); }));
+        QVERIFY(failureOf([&] { s.mod.RemoveEntry(0); }));
         QVERIFY(QFileInfo(s.folder.file("Bellnote.rsf")).isDir() == (kind == "folder"));
         QVERIFY(s.boxes.shown.isEmpty());
     }
@@ -257,7 +274,8 @@ private slots:
         const std::optional<BellnoteError> failure = failureOf([&] { s.mod.LoadSchedule(); });
         QVERIFY(failure);
         QCOMPARE(failure->number(), 27);
-        QCOMPARE(s.mod.EntryCount, 0);
+        QVERIFY(!s.mod.hasScheduleFile());
+        QCOMPARE(s.mod.entryCount(), 0);
         QVERIFY(failureOf([&] { s.mod.AppendEntry(entry("1/1/27 10:00:00", "x")); }));
         QCOMPARE(QFileInfo(s.folder.file("Bellnote.rsf")).size(), FileAccess::MaxReadSize + 1);
         QVERIFY(s.boxes.shown.isEmpty());
@@ -314,13 +332,15 @@ private slots:
         Store s(1999); // key "999"
         s.mod.AppendEntry(entry("1/1/27 10:00:00", "good"));
         s.mod.LoadSchedule();
-        QCOMPARE(s.mod.EntryCount, 2);
+        QVERIFY(s.mod.hasScheduleFile());
+        QCOMPARE(s.mod.entryCount(), 1);
         // A line from another machine: its bytes decode below zero.
         s.folder.write("Bellnote.rsf", s.file() + "\x01\x01\r\n");
         QCOMPARE(failureNumber([&] { s.mod.LoadSchedule(); }), 5);
-        QCOMPARE(s.mod.EntryCount, 2);
-        QCOMPARE(s.mod.EntryLines.size(), 2);
-        QCOMPARE(s.mod.EntrySpans.size(), 2);
+        QVERIFY(s.mod.hasScheduleFile());
+        QCOMPARE(s.mod.entryCount(), 1);
+        QCOMPARE(s.mod.lines().size(), 1);
+        QCOMPARE(s.mod.spans().size(), 1);
     }
 
     void keyIsAskedAtEveryTransform() {
@@ -336,7 +356,7 @@ private slots:
         Store s;
         s.folder.write("Bellnote.rsf", "1\r\n2\r\n3\r\n");
         s.mod.LoadSchedule();
-        QVERIFY(s.mod.MoveEntry(1, "1b"));
+        QVERIFY(s.mod.MoveEntry(0, "1b"));
         QCOMPARE(s.file(), QByteArray("2\r\n3\r\n1b\r\n"));
         QCOMPARE(s.boxes.texts(), QStringList{"Bellnote updated"});
     }
@@ -346,7 +366,7 @@ private slots:
         s.folder.write("Bellnote.rsf", "1\r\n2\r\n");
         s.mod.LoadSchedule();
         s.folder.write("Bellnote.rsf", "2\r\n");
-        QVERIFY(!s.mod.MoveEntry(1, "1b"));
+        QVERIFY(!s.mod.MoveEntry(0, "1b"));
         QCOMPARE(s.file(), QByteArray("2\r\n"));
         QVERIFY(s.boxes.shown.isEmpty());
     }
@@ -355,7 +375,7 @@ private slots:
         Store s;
         s.folder.write("Bellnote.rsf", "1\r\n");
         s.mod.LoadSchedule();
-        QCOMPARE(failureNumber([&] { s.mod.MoveEntry(1, "a\r\nb"); }), 5);
+        QCOMPARE(failureNumber([&] { s.mod.MoveEntry(0, "a\r\nb"); }), 5);
         QCOMPARE(failureNumber([&] { s.mod.CheckEntry("a\r\nb"); }), 5);
         QCOMPARE(s.file(), QByteArray("1\r\n"));
     }
@@ -364,10 +384,10 @@ private slots:
         Store s;
         s.folder.write("Bellnote.rsf", "1\r\n2\r\n3\r\n");
         s.mod.LoadSchedule();
-        QVERIFY(s.mod.RemoveEntry(1));
+        QVERIFY(s.mod.RemoveEntry(0));
         s.mod.AppendEntry("1b");
         s.mod.LoadSchedule();
-        QCOMPARE(s.mod.EntryLines, (QList<QByteArray>{"", "2", "3", "1b"}));
+        QCOMPARE(s.mod.lines(), (QList<QByteArray>{"2", "3", "1b"}));
     }
 };
 

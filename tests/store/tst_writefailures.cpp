@@ -126,9 +126,9 @@ private slots:
             if (operation == "append")
                 s.mod.AppendEntry(entry("3/10/26 08:00:00", "Water the plants"));
             else if (operation == "move")
-                s.mod.MoveEntry(2, entry("3/9/26 10:00:00", "Dentist, the next day", '1'));
+                s.mod.MoveEntry(1, entry("3/9/26 10:00:00", "Dentist, the next day", '1'));
             else
-                s.mod.RemoveEntry(1);
+                s.mod.RemoveEntry(0);
         });
 
         QCOMPARE(report.failure, FileTooLarge);
@@ -138,7 +138,7 @@ private slots:
         QCOMPARE(temporariesIn(s.folder.path()), QStringList());
         // The same store, unlimited, still writes: the failure left nothing locked.
         s.mod.LoadSchedule();
-        QVERIFY(s.mod.RemoveEntry(1));
+        QVERIFY(s.mod.RemoveEntry(0));
         QVERIFY(s.folder.read("Bellnote.rsf").startsWith(entry("3/8/26 10:00:00", "Dentist", '1')));
     }
 
@@ -229,9 +229,9 @@ private slots:
                     mod.AppendEntry(entry("3/7/26 09:05:00", text));
                     mod.LoadSchedule();
                     const qint32 index =
-                        qint32(mod.EntryLines.indexOf(entry("3/7/26 09:05:00", text)));
+                        qint32(mod.lines().indexOf(entry("3/7/26 09:05:00", text)));
                     // A lost append shows in the final count.
-                    if (index >= 1)
+                    if (index >= 0)
                         mod.MoveEntry(index, entry("3/8/26 09:05:00", text + " moved"));
                 }
             } catch (const BellnoteError&) {
@@ -258,7 +258,7 @@ private slots:
             for (int round = 0; round < Rounds; ++round) {
                 const QByteArray moved =
                     entry("3/8/26 09:05:00", who + ' ' + QByteArray::number(round) + " moved");
-                if (mod.EntryLines.count(moved) != 1)
+                if (mod.lines().count(moved) != 1)
                     lost << QString::fromLatin1(who + ' ' + QByteArray::number(round));
             }
         }
@@ -266,7 +266,7 @@ private slots:
                                                 .arg(lost.size())
                                                 .arg(2 * Rounds)
                                                 .arg(lost.join(", "))));
-        QCOMPARE(mod.EntryCount, 2 * Rounds + 1);
+        QCOMPARE(mod.entryCount(), 2 * Rounds);
     }
 };
 

@@ -297,7 +297,7 @@ private slots:
         s.writeFile({A, B, C});
         s.open();
         s.store.FindNextDue();
-        const QByteArray pending = s.store.NextDueText;
+        const QByteArray pending = s.store.nextDue().text;
         s.fake.boxes.answers = {MsgAnswer::Cancel};
         s.selectRow(2);
         s.deleteSelected();
@@ -308,7 +308,7 @@ private slots:
         QCOMPARE(box.buttons, MsgButtons::OkCancel);
         QCOMPARE(box.title, QStringLiteral("Bellnote"));
         QCOMPARE(s.file(), fileOf({A, B, C}));
-        QCOMPARE(s.store.NextDueText, pending);
+        QCOMPARE(s.store.nextDue().text, pending);
         QCOMPARE(s.column(0), (QStringList{"1", "2", "3"}));
     }
 
@@ -337,7 +337,7 @@ private slots:
         QCOMPARE(s.fake.boxes.shown.size(), 1);
         QCOMPARE(s.file(), fileOf(left));
         QCOMPARE(signalsSeen, (QStringList{"loaded", "scanned"}));
-        QCOMPARE(s.store.NextDueText, nextDue);
+        QCOMPARE(s.store.nextDue().text, nextDue);
         QCOMPARE(s.column(0), (QStringList{"1", "2"}));
         QCOMPARE(s.column(2).size(), 2);
         QCOMPARE(s.cell(1, 2), StatusCells::of(1, left[0]).message);
@@ -360,7 +360,7 @@ private slots:
         QCOMPARE(s.file(), fileOf({A, B, C}));
         QVERIFY(s.form);
         QCOMPARE(s.column(0), (QStringList{"1", "2", "3"}));
-        QCOMPARE(s.store.NextDueText, QByteArray("Call the office"));
+        QCOMPARE(s.store.nextDue().text, QByteArray("Call the office"));
         // Once the fault is gone the same window deletes.
         QVERIFY(QDir(s.fake.folder.path()).rmdir("Bellnote.rsf.lock"));
         s.selectRow(2);
@@ -373,13 +373,14 @@ private slots:
         s.writeFile({A});
         s.open();
         s.store.FindNextDue();
-        QCOMPARE(s.store.NextDueText, QByteArray("Call the office"));
+        QCOMPARE(s.store.nextDue().text, QByteArray("Call the office"));
         s.selectRow(1);
         s.deleteSelected();
         QVERIFY(!s.hasFile());
-        QCOMPARE(s.store.EntryCount, 0);
+        QVERIFY(!s.store.hasScheduleFile());
+        QCOMPARE(s.store.entryCount(), 0);
         // The scan keeps the record when no entry is left; the emptied text is what counts.
-        QCOMPARE(s.store.NextDueText, QByteArray());
+        QCOMPARE(s.store.nextDue().text, QByteArray());
         QCOMPARE(s.grid()->rowCount(), 0);
         QVERIFY(!s.grid()->horizontalHeader()->isVisible());
     }
