@@ -543,6 +543,34 @@ private slots:
         }
     }
 
+    // A line with a kind byte or a recurrence digit that no list offers is
+    // written back by Delay with that byte as it was.
+    void delayKeepsEveryKindByte() {
+        for (int byte = 0; byte < 256; ++byte) {
+            const QByteArray kind(1, char(byte));
+            AlertFixture f;
+            f.setNow("12/6/26 10:00:05");
+            f.schedule({join("12/6/26 10:00:00", 3, "task", kind)});
+            f.tick();
+            QVERIFY2(f.window.visible, qPrintable(QString::number(byte)));
+            f.engine.delaycmd_Click("10");
+            QCOMPARE(f.folder.read("Bellnote.rsf"),
+                     join("12/6/26 10:10:00", 3, "task", kind) + "\r\n");
+        }
+    }
+
+    void delayKeepsEveryRecurrenceDigit() {
+        for (int rec = 0; rec <= 9; ++rec) {
+            AlertFixture f;
+            f.setNow("12/6/26 10:00:05");
+            f.schedule({line("12/6/26 10:00:00", "task", rec)});
+            f.tick();
+            QVERIFY(f.window.visible);
+            f.engine.delaycmd_Click("10");
+            QCOMPARE(f.fileLines(), QList<QByteArray>{line("12/6/26 10:10:00", "task", rec)});
+        }
+    }
+
     void delayedAlertReturnsAtItsNewTime() {
         AlertFixture f;
         f.setNow("12/6/26 10:00:05");
