@@ -1,12 +1,13 @@
 #include "about/Aboutfrm.h"
 
+#include "ui/Twips.h"
+
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
 
-constexpr double TwipsPerPixel = 15.0;
 const QString Title = QStringLiteral("Bellnote");
 const QString Contact = QStringLiteral("Contact");
 
@@ -15,7 +16,7 @@ const QString Contact = QStringLiteral("Contact");
 Aboutfrm::Aboutfrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Aboutfrm"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setFixedSize(qRound(4680 / TwipsPerPixel), qRound(3135 / TwipsPerPixel));
+    setFixedSize(Twips::toPixels(4680, 3135));
     QFont verdana(QStringLiteral("Verdana"));
     verdana.setBold(true);
     setFont(verdana);
@@ -53,7 +54,7 @@ void Aboutfrm::DrawAboutBox(bool ChangeColor) {
 
 QSizeF Aboutfrm::outerTwips() const {
     const QRect outer = frameGeometry();
-    return {outer.width() * TwipsPerPixel, outer.height() * TwipsPerPixel};
+    return {Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height())};
 }
 
 QFont Aboutfrm::fontOfSize(int points) const {
@@ -72,12 +73,12 @@ void Aboutfrm::paintEvent(QPaintEvent*) {
     // from the middle of the outer height.
     const auto draw = [&](const QString& text, double offset, const QColor& colour) {
         const QFontMetricsF metrics(painter.font());
-        const double tw = metrics.horizontalAdvance(text) * TwipsPerPixel;
-        const double th = metrics.height() * TwipsPerPixel;
+        const double tw = Twips::fromPixels(metrics.horizontalAdvance(text));
+        const double th = Twips::fromPixels(metrics.height());
         const double left = w / 2 - tw / 2;
         const double top = h / 2 - th / 2 + offset;
         painter.setPen(colour);
-        painter.drawText(QPointF(left / TwipsPerPixel, top / TwipsPerPixel + metrics.ascent()),
+        painter.drawText(QPointF(Twips::toPixelsF(left), Twips::toPixelsF(top) + metrics.ascent()),
                          text);
     };
 
@@ -96,8 +97,8 @@ void Aboutfrm::paintEvent(QPaintEvent*) {
 
 void Aboutfrm::Form_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, float X, float Y) {
     const QFontMetricsF metrics(fontOfSize(36));
-    const float tw = float(metrics.horizontalAdvance(Title) * TwipsPerPixel);
-    const float th = float(metrics.height() * TwipsPerPixel);
+    const float tw = float(Twips::fromPixels(metrics.horizontalAdvance(Title)));
+    const float th = float(Twips::fromPixels(metrics.height()));
     const QSizeF outer = outerTwips();
     const float w = float(outer.width());
     const float h = float(outer.height());
@@ -109,7 +110,7 @@ void Aboutfrm::Form_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, float X, 
 }
 
 void Aboutfrm::mouseMoveEvent(QMouseEvent* event) {
-    const QPointF at = event->position() * TwipsPerPixel;
+    const QPointF at = event->position() * Twips::PerPixel;
     Form_MouseMove(event->buttons(), event->modifiers(), float(at.x()), float(at.y()));
     QWidget::mouseMoveEvent(event);
 }

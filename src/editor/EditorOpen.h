@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 
-// True (-1) while the entry form is open through its own load; the main
-// window's tick reads it to decide whether to refresh the editor's clock.
+// -1 from the entry form's load until its Return button, 0 otherwise; closing
+// the form by its title bar leaves it at -1. The form's clock display runs only
+// while it is -1.
 inline qint16 EditorOpen = 0;

@@ -2,7 +2,6 @@
 
 #include "editor/EditorOpen.h"
 #include "editor/NewEntryLine.h"
-#include "editor/TwipLayout.h"
 #include "platform/BellnoteError.h"
 #include "platform/Clock.h"
 #include "platform/MessageBoxes.h"
@@ -11,15 +10,16 @@
 #include "store/DateTime.h"
 #include "store/Recurrence.h"
 #include "store/TaskKind.h"
+#include "ui/Mnemonic.h"
+#include "ui/ScreenCentre.h"
+#include "ui/TwipLayout.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 using TwipLayout::Anchor;
 using TwipLayout::toPixels;
@@ -45,10 +45,6 @@ const QString AllFilesFilter = BrowseFilters.last();
 
 QFont controlFont() {
     return QFont(QStringLiteral("Verdana"), 9, QFont::Bold);
-}
-
-QString withoutMnemonic(QString caption) {
-    return caption.remove(QLatin1Char('&'));
 }
 
 QLabel* makeLabel(QWidget* parent, int index, const QString& caption) {
@@ -122,7 +118,7 @@ void selectFirst(QComboBox* list) {
 }
 
 // Right edge of the battery display, which grows to the left with its text.
-const QRect Label3Rect = toPixels(6420, 2520, 135, 270);
+const QRect BatteryDisplayRect = toPixels(6420, 2520, 135, 270);
 
 } // namespace
 
@@ -135,186 +131,187 @@ NewBellnotefrm::NewBellnotefrm(Services& services, BellnoteMod& store, QWidget* 
     setWindowTitle(QStringLiteral("New Bellnote"));
     setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
     createControls();
-    connect(Tasktypecbbx, &QComboBox::currentIndexChanged, this,
+    connect(taskKindList_, &QComboBox::currentIndexChanged, this,
             &NewBellnotefrm::Tasktypecbbx_Click);
-    connect(BrwsCmd, &QPushButton::clicked, this, &NewBellnotefrm::BrwsCmd_Click);
-    connect(ClearCmd, &QPushButton::clicked, this, &NewBellnotefrm::ClearCmd_Click);
-    connect(RetMenuCmd, &QPushButton::clicked, this, &NewBellnotefrm::RetMenuCmd_Click);
-    connect(SaveCmd, &QPushButton::clicked, this, &NewBellnotefrm::SaveCmd_Click);
+    connect(browseButton_, &QPushButton::clicked, this, &NewBellnotefrm::BrwsCmd_Click);
+    connect(clearButton_, &QPushButton::clicked, this, &NewBellnotefrm::ClearCmd_Click);
+    connect(returnButton_, &QPushButton::clicked, this, &NewBellnotefrm::RetMenuCmd_Click);
+    connect(saveButton_, &QPushButton::clicked, this, &NewBellnotefrm::SaveCmd_Click);
     Form_Load();
     // Laid out once the lists hold their items, so they are sized to them.
     layOutControls();
     chainTabOrder();
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
 }
 
 void NewBellnotefrm::createControls() {
-    Label1[8] = makeLabel(this, 8, QStringLiteral("Type of Task :"));
-    Tasktypecbbx = makeList(this, QStringLiteral("Tasktypecbbx"), QStringLiteral("Type of Task"));
-    Tasktypecbbx->addItems(TaskKinds);
+    taskKindLabel_ = makeLabel(this, 8, QStringLiteral("Type of Task :"));
+    taskKindList_ = makeList(this, QStringLiteral("Tasktypecbbx"), QStringLiteral("Type of Task"));
+    taskKindList_->addItems(TaskKinds);
 
-    TaskFrame[0] = makeFrame(this, 0, QStringLiteral("Message"));
-    Label1[0] = makeLabel(TaskFrame[0], 0, QStringLiteral("Task :"));
-    Text1[0] = makeTextBox(TaskFrame[0], 0, QStringLiteral("Task"));
-    Label1[0]->setBuddy(Text1[0]);
+    messageFrame_ = makeFrame(this, 0, QStringLiteral("Message"));
+    messageLabel_ = makeLabel(messageFrame_, 0, QStringLiteral("Task :"));
+    messageBox_ = makeTextBox(messageFrame_, 0, QStringLiteral("Task"));
+    messageLabel_->setBuddy(messageBox_);
 
-    TaskFrame[1] = makeFrame(this, 1, QStringLiteral("File"));
-    Label1[9] = makeLabel(TaskFrame[1], 9, QStringLiteral("File Path:"));
-    Text1[1] = makeTextBox(TaskFrame[1], 1, QStringLiteral("File Path"));
+    fileFrame_ = makeFrame(this, 1, QStringLiteral("File"));
+    pathLabel_ = makeLabel(fileFrame_, 9, QStringLiteral("File Path:"));
+    pathBox_ = makeTextBox(fileFrame_, 1, QStringLiteral("File Path"));
     // Browse is the only way to fill the path.
-    Text1[1]->setEnabled(false);
-    Label1[9]->setBuddy(Text1[1]);
-    BrwsCmd = makeButton(TaskFrame[1], QStringLiteral("BrwsCmd"), QStringLiteral("&Browse"));
+    pathBox_->setEnabled(false);
+    pathLabel_->setBuddy(pathBox_);
+    browseButton_ = makeButton(fileFrame_, QStringLiteral("BrwsCmd"), QStringLiteral("&Browse"));
 
-    Label1[1] = makeLabel(this, 1, QStringLiteral("Time at which to bellnote"));
-    underline(Label1[1]);
-    Label1[2] = makeLabel(this, 2, QStringLiteral("Hrs"));
-    Label1[3] = makeLabel(this, 3, QStringLiteral("Mins"));
-    Label1[4] = makeLabel(this, 4, QStringLiteral("Sec"));
-    HrsCbbx = makeList(this, QStringLiteral("HrsCbbx"), QStringLiteral("Hrs"));
-    MinCbbx = makeList(this, QStringLiteral("MinCbbx"), QStringLiteral("Mins"));
-    SecCbbx = makeList(this, QStringLiteral("SecCbbx"), QStringLiteral("Sec"));
-    Label1[2]->setBuddy(HrsCbbx);
-    Label1[3]->setBuddy(MinCbbx);
-    Label1[4]->setBuddy(SecCbbx);
+    timeHeading_ = makeLabel(this, 1, QStringLiteral("Time at which to bellnote"));
+    underline(timeHeading_);
+    hoursLabel_ = makeLabel(this, 2, QStringLiteral("Hrs"));
+    minutesLabel_ = makeLabel(this, 3, QStringLiteral("Mins"));
+    secondsLabel_ = makeLabel(this, 4, QStringLiteral("Sec"));
+    hoursList_ = makeList(this, QStringLiteral("HrsCbbx"), QStringLiteral("Hrs"));
+    minutesList_ = makeList(this, QStringLiteral("MinCbbx"), QStringLiteral("Mins"));
+    secondsList_ = makeList(this, QStringLiteral("SecCbbx"), QStringLiteral("Sec"));
+    hoursLabel_->setBuddy(hoursList_);
+    minutesLabel_->setBuddy(minutesList_);
+    secondsLabel_->setBuddy(secondsList_);
 
-    Label1[7] = makeLabel(this, 7, QStringLiteral("Current Time"));
-    Label2 = makeDisplay(this, QStringLiteral("Label2"), QStringLiteral("Clock"), Qt::AlignHCenter);
-    Label3 = makeDisplay(this, QStringLiteral("Label3"), QStringLiteral("Battery"), Qt::AlignRight);
+    clockHeading_ = makeLabel(this, 7, QStringLiteral("Current Time"));
+    clockDisplay_ =
+        makeDisplay(this, QStringLiteral("Label2"), QStringLiteral("Clock"), Qt::AlignHCenter);
+    batteryDisplay_ =
+        makeDisplay(this, QStringLiteral("Label3"), QStringLiteral("Battery"), Qt::AlignRight);
 
-    Label1[5] = makeLabel(this, 5, QStringLiteral("Date of Bellnote"));
-    Label1[5]->setAlignment(Qt::AlignCenter);
-    underline(Label1[5]);
-    DTPicker1 = new QDateEdit(this);
-    DTPicker1->setObjectName(QStringLiteral("DTPicker1"));
-    DTPicker1->setFont(controlFont());
-    DTPicker1->setCalendarPopup(true);
-    DTPicker1->setDisplayFormat(QStringLiteral("d MMMM yyyy"));
+    dateHeading_ = makeLabel(this, 5, QStringLiteral("Date of Bellnote"));
+    dateHeading_->setAlignment(Qt::AlignCenter);
+    underline(dateHeading_);
+    datePicker_ = new QDateEdit(this);
+    datePicker_->setObjectName(QStringLiteral("DTPicker1"));
+    datePicker_->setFont(controlFont());
+    datePicker_->setCalendarPopup(true);
+    datePicker_->setDisplayFormat(QStringLiteral("d MMMM yyyy"));
     // The years that the schedule file's two-digit year can hold.
-    DTPicker1->setDateRange(DateTime::fileRangeFirst().date(), DateTime::fileRangeLast().date());
-    DTPicker1->setAccessibleName(QStringLiteral("Date of Bellnote"));
-    Label1[5]->setBuddy(DTPicker1);
+    datePicker_->setDateRange(DateTime::fileRangeFirst().date(), DateTime::fileRangeLast().date());
+    datePicker_->setAccessibleName(QStringLiteral("Date of Bellnote"));
+    dateHeading_->setBuddy(datePicker_);
 
-    Label1[6] = makeLabel(this, 6, QStringLiteral("Type of Bellnote"));
-    Label1[6]->setAlignment(Qt::AlignCenter);
-    underline(Label1[6]);
-    BellnoteTypeCbbx =
+    recurrenceHeading_ = makeLabel(this, 6, QStringLiteral("Type of Bellnote"));
+    recurrenceHeading_->setAlignment(Qt::AlignCenter);
+    underline(recurrenceHeading_);
+    recurrenceList_ =
         makeList(this, QStringLiteral("BellnoteTypeCbbx"), QStringLiteral("Type of Bellnote"));
-    BellnoteTypeCbbx->addItems(Recurrences);
-    Label1[6]->setBuddy(BellnoteTypeCbbx);
+    recurrenceList_->addItems(Recurrences);
+    recurrenceHeading_->setBuddy(recurrenceList_);
 
-    SaveCmd = makeButton(this, QStringLiteral("SaveCmd"), QStringLiteral("&Save Bellnote"));
-    RetMenuCmd =
+    saveButton_ = makeButton(this, QStringLiteral("SaveCmd"), QStringLiteral("&Save Bellnote"));
+    returnButton_ =
         makeButton(this, QStringLiteral("RetMenuCmd"), QStringLiteral("&Return to Bellnote"));
-    ClearCmd = makeButton(this, QStringLiteral("ClearCmd"), QStringLiteral("&Clear"));
+    clearButton_ = makeButton(this, QStringLiteral("ClearCmd"), QStringLiteral("&Clear"));
 }
 
 void NewBellnotefrm::layOutControls() {
     using TwipLayout::place;
     setFixedSize(toPixels(6705, 4995));
 
-    place(Label1[8], toPixels(120, 180, 1395, 210));
-    place(Tasktypecbbx, toPixels(1680, 120, 4695, 330));
-    TwipLayout::keepClearOf(Label1[8], Tasktypecbbx);
+    place(taskKindLabel_, toPixels(120, 180, 1395, 210));
+    place(taskKindList_, toPixels(1680, 120, 4695, 330));
+    TwipLayout::keepClearOf(taskKindLabel_, taskKindList_);
 
     // Both groups share one rectangle; only one is ever visible.
-    for (QGroupBox* frame : TaskFrame)
+    for (QGroupBox* frame : {messageFrame_, fileFrame_})
         frame->setGeometry(toPixels(120, 600, 6375, 735));
-    place(Label1[0], toPixels(120, 300, 600, 210));
-    place(Text1[0], toPixels(840, 240, 5415, 330));
-    TwipLayout::keepClearOf(Label1[0], Text1[0]);
-    place(Label1[9], toPixels(120, 300, 945, 210));
-    place(Text1[1], toPixels(1080, 240, 3975, 330));
-    place(BrwsCmd, toPixels(5160, 240, 1095, 375), Anchor::Right);
-    TwipLayout::keepClearOf(Label1[9], Text1[1]);
+    place(messageLabel_, toPixels(120, 300, 600, 210));
+    place(messageBox_, toPixels(840, 240, 5415, 330));
+    TwipLayout::keepClearOf(messageLabel_, messageBox_);
+    place(pathLabel_, toPixels(120, 300, 945, 210));
+    place(pathBox_, toPixels(1080, 240, 3975, 330));
+    place(browseButton_, toPixels(5160, 240, 1095, 375), Anchor::Right);
+    TwipLayout::keepClearOf(pathLabel_, pathBox_);
 
-    place(Label1[1], toPixels(2160, 1560, 2385, 210));
-    place(Label1[2], toPixels(945, 1920, 345, 210));
-    place(Label1[3], toPixels(2115, 1920, 450, 210));
-    place(Label1[4], toPixels(3360, 1920, 360, 210));
-    place(HrsCbbx, toPixels(742, 2160, 735, 330));
-    place(MinCbbx, toPixels(1957, 2160, 735, 330));
-    place(SecCbbx, toPixels(3172, 2160, 735, 330));
+    place(timeHeading_, toPixels(2160, 1560, 2385, 210));
+    place(hoursLabel_, toPixels(945, 1920, 345, 210));
+    place(minutesLabel_, toPixels(2115, 1920, 450, 210));
+    place(secondsLabel_, toPixels(3360, 1920, 360, 210));
+    place(hoursList_, toPixels(742, 2160, 735, 330));
+    place(minutesList_, toPixels(1957, 2160, 735, 330));
+    place(secondsList_, toPixels(3172, 2160, 735, 330));
 
-    place(Label1[7], toPixels(4545, 1920, 1290, 210));
-    Label2->setGeometry(toPixels(4005, 2190, 2550, 285));
-    Label3->setGeometry(Label3Rect);
+    place(clockHeading_, toPixels(4545, 1920, 1290, 210));
+    clockDisplay_->setGeometry(toPixels(4005, 2190, 2550, 285));
+    batteryDisplay_->setGeometry(BatteryDisplayRect);
 
-    place(Label1[5], toPixels(2482, 2640, 1740, 210), Anchor::Centre);
-    place(DTPicker1, toPixels(1245, 2880, 4215, 375));
-    place(Label1[6], toPixels(2482, 3480, 1740, 210), Anchor::Centre);
-    place(BellnoteTypeCbbx, toPixels(1245, 3720, 4215, 330));
+    place(dateHeading_, toPixels(2482, 2640, 1740, 210), Anchor::Centre);
+    place(datePicker_, toPixels(1245, 2880, 4215, 375));
+    place(recurrenceHeading_, toPixels(2482, 3480, 1740, 210), Anchor::Centre);
+    place(recurrenceList_, toPixels(1245, 3720, 4215, 330));
 
-    place(SaveCmd, toPixels(165, 4440, 2175, 495));
-    place(RetMenuCmd, toPixels(4320, 4440, 2175, 495), Anchor::Right);
-    place(ClearCmd, toPixels(2655, 4440, 1335, 495), Anchor::Centre);
+    place(saveButton_, toPixels(165, 4440, 2175, 495));
+    place(returnButton_, toPixels(4320, 4440, 2175, 495), Anchor::Right);
+    place(clearButton_, toPixels(2655, 4440, 1335, 495), Anchor::Centre);
 }
 
 void NewBellnotefrm::chainTabOrder() {
     // Labels and frames take no focus; these are the rest in the form's tab order.
-    QWidget* const order[] = {Tasktypecbbx, HrsCbbx,          MinCbbx,  SecCbbx,
-                              DTPicker1,    BellnoteTypeCbbx, SaveCmd,  RetMenuCmd,
-                              ClearCmd,     Text1[0],         Text1[1], BrwsCmd};
+    QWidget* const order[] = {taskKindList_, hoursList_,      minutesList_, secondsList_,
+                              datePicker_,   recurrenceList_, saveButton_,  returnButton_,
+                              clearButton_,  messageBox_,     pathBox_,     browseButton_};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void NewBellnotefrm::setToday() {
-    DTPicker1->setDate(DateTime::fromQDateTime(services_.clock.now()).date());
+    datePicker_->setDate(DateTime::fromQDateTime(services_.clock.now()).date());
 }
 
 void NewBellnotefrm::Form_Load() {
     EditorOpen = -1;
-    HrsCbbx->clear();
-    MinCbbx->clear();
-    SecCbbx->clear();
+    hoursList_->clear();
+    minutesList_->clear();
+    secondsList_->clear();
     for (int n = 0; n <= 59; ++n) {
         const QString text = QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
         if (n < 24)
-            HrsCbbx->addItem(text);
-        MinCbbx->addItem(text);
-        SecCbbx->addItem(text);
+            hoursList_->addItem(text);
+        minutesList_->addItem(text);
+        secondsList_->addItem(text);
     }
-    selectFirst(HrsCbbx);
-    selectFirst(MinCbbx);
-    selectFirst(SecCbbx);
-    selectFirst(BellnoteTypeCbbx);
+    selectFirst(hoursList_);
+    selectFirst(minutesList_);
+    selectFirst(secondsList_);
+    selectFirst(recurrenceList_);
     // Selecting runs the click handler only on a change; the frames follow either way.
-    if (Tasktypecbbx->currentIndex() == 0)
+    if (taskKindList_->currentIndex() == 0)
         Tasktypecbbx_Click();
     else
-        selectFirst(Tasktypecbbx);
+        selectFirst(taskKindList_);
     setToday();
 }
 
 void NewBellnotefrm::Tasktypecbbx_Click() {
-    if (Tasktypecbbx->currentIndex() == 0) {
-        TaskFrame[0]->setVisible(true);
-        TaskFrame[1]->setVisible(false);
+    if (taskKindList_->currentIndex() == 0) {
+        messageFrame_->setVisible(true);
+        fileFrame_->setVisible(false);
     } else {
-        TaskFrame[1]->setVisible(true);
-        TaskFrame[0]->setVisible(false);
+        fileFrame_->setVisible(true);
+        messageFrame_->setVisible(false);
     }
 }
 
 void NewBellnotefrm::BrwsCmd_Click() {
-    FilOpncdbx.filters = BrowseFilters;
-    FilOpncdbx.selectedFilter = AllFilesFilter;
-    const QString chosen = services_.dialogs.getOpenFileName(FilOpncdbx);
+    browseRequest_.filters = BrowseFilters;
+    browseRequest_.selectedFilter = AllFilesFilter;
+    const QString chosen = services_.dialogs.getOpenFileName(browseRequest_);
     if (chosen.isEmpty() || chosen == QStringLiteral("*.*"))
         return;
-    FilOpncdbx.initialName = chosen;
-    Text1[1]->setText(chosen);
+    browseRequest_.initialName = chosen;
+    pathBox_->setText(chosen);
 }
 
 void NewBellnotefrm::ClearCmd_Click() {
-    for (QLineEdit* box : Text1)
+    for (QLineEdit* box : {messageBox_, pathBox_})
         box->setText(QString());
-    selectFirst(HrsCbbx);
-    selectFirst(MinCbbx);
-    selectFirst(SecCbbx);
-    selectFirst(BellnoteTypeCbbx);
+    selectFirst(hoursList_);
+    selectFirst(minutesList_);
+    selectFirst(secondsList_);
+    selectFirst(recurrenceList_);
     setToday();
 }
 
@@ -324,7 +321,7 @@ void NewBellnotefrm::RetMenuCmd_Click() {
 }
 
 QLineEdit* NewBellnotefrm::taskBox() const {
-    return TaskFrame[0]->isHidden() ? Text1[1] : Text1[0];
+    return messageFrame_->isHidden() ? pathBox_ : messageBox_;
 }
 
 void NewBellnotefrm::SaveCmd_Click() {
@@ -338,13 +335,13 @@ void NewBellnotefrm::SaveCmd_Click() {
         return;
     }
     NewEntryLine::FormValues values;
-    values.date = DTPicker1->date();
-    values.hours = HrsCbbx->currentText();
-    values.minutes = MinCbbx->currentText();
-    values.seconds = SecCbbx->currentText();
-    values.recurrence = BellnoteTypeCbbx->currentIndex();
+    values.date = datePicker_->date();
+    values.hours = hoursList_->currentText();
+    values.minutes = minutesList_->currentText();
+    values.seconds = secondsList_->currentText();
+    values.recurrence = recurrenceList_->currentIndex();
     values.taskText = task;
-    values.taskKind = Tasktypecbbx->currentIndex();
+    values.taskKind = taskKindList_->currentIndex();
     const QByteArray line = NewEntryLine::compose(values);
     try {
         store_.AppendEntry(line);
@@ -359,7 +356,7 @@ void NewBellnotefrm::SaveCmd_Click() {
 
 void NewBellnotefrm::refreshDisplays(int batteryPercent) {
     if (EditorOpen)
-        Label2->setText(DateTime::fromQDateTime(services_.clock.now()).toEditorClock());
-    Label3->setText(QString::number(batteryPercent) + QLatin1Char('%'));
-    TwipLayout::fitToTextFromRight(Label3, Label3Rect.right());
+        clockDisplay_->setText(DateTime::fromQDateTime(services_.clock.now()).toEditorClock());
+    batteryDisplay_->setText(QString::number(batteryPercent) + QLatin1Char('%'));
+    TwipLayout::fitToTextFromRight(batteryDisplay_, BatteryDisplayRect.right());
 }

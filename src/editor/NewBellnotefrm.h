@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-#include <array>
-
 class BellnoteMod;
 class QComboBox;
 class QDateEdit;
@@ -32,25 +30,6 @@ public:
     void RetMenuCmd_Click();
     void SaveCmd_Click();
 
-    // The controls, under their form names.
-    std::array<QLabel*, 10> Label1{};
-    std::array<QGroupBox*, 2> TaskFrame{};
-    std::array<QLineEdit*, 2> Text1{};
-    QComboBox* Tasktypecbbx = nullptr;
-    QPushButton* BrwsCmd = nullptr;
-    QComboBox* HrsCbbx = nullptr;
-    QComboBox* MinCbbx = nullptr;
-    QComboBox* SecCbbx = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QDateEdit* DTPicker1 = nullptr;
-    QComboBox* BellnoteTypeCbbx = nullptr;
-    QPushButton* SaveCmd = nullptr;
-    QPushButton* RetMenuCmd = nullptr;
-    QPushButton* ClearCmd = nullptr;
-    // The file-open dialog's settings; it keeps its last file name while the form lives.
-    OpenFileRequest FilOpncdbx;
-
     static QString emptyTaskText() { return QStringLiteral("Task cannot be empty"); }
     static QString controlCharacterText() {
         return QStringLiteral("Task cannot contain control characters");
@@ -65,4 +44,35 @@ private:
 
     Services& services_;
     BellnoteMod& store_;
+
+    // The controls; each carries its form name as its object name.
+    QLabel* taskKindLabel_ = nullptr;     // Label1(8)
+    QComboBox* taskKindList_ = nullptr;   // Tasktypecbbx
+    QGroupBox* messageFrame_ = nullptr;   // TaskFrame(0)
+    QLabel* messageLabel_ = nullptr;      // Label1(0)
+    QLineEdit* messageBox_ = nullptr;     // Text1(0)
+    QGroupBox* fileFrame_ = nullptr;      // TaskFrame(1)
+    QLabel* pathLabel_ = nullptr;         // Label1(9)
+    QLineEdit* pathBox_ = nullptr;        // Text1(1)
+    QPushButton* browseButton_ = nullptr; // BrwsCmd
+    QLabel* timeHeading_ = nullptr;       // Label1(1)
+    QLabel* hoursLabel_ = nullptr;        // Label1(2)
+    QLabel* minutesLabel_ = nullptr;      // Label1(3)
+    QLabel* secondsLabel_ = nullptr;      // Label1(4)
+    QComboBox* hoursList_ = nullptr;      // HrsCbbx
+    QComboBox* minutesList_ = nullptr;    // MinCbbx
+    QComboBox* secondsList_ = nullptr;    // SecCbbx
+    QLabel* clockHeading_ = nullptr;      // Label1(7)
+    QLabel* clockDisplay_ = nullptr;      // Label2
+    QLabel* batteryDisplay_ = nullptr;    // Label3
+    QLabel* dateHeading_ = nullptr;       // Label1(5)
+    QDateEdit* datePicker_ = nullptr;     // DTPicker1
+    QLabel* recurrenceHeading_ = nullptr; // Label1(6)
+    QComboBox* recurrenceList_ = nullptr; // BellnoteTypeCbbx
+    QPushButton* saveButton_ = nullptr;   // SaveCmd
+    QPushButton* returnButton_ = nullptr; // RetMenuCmd
+    QPushButton* clearButton_ = nullptr;  // ClearCmd
+    // The file-open dialog's settings (FilOpncdbx); it keeps its last file
+    // name while the form lives.
+    OpenFileRequest browseRequest_;
 };

@@ -8,29 +8,25 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
-#include "platform/ui/Twips.h"
 #include "settings/SettingCheckBox.h"
 #include "settings/SoundFileCopy.h"
+#include "ui/Mnemonic.h"
+#include "ui/ScreenCentre.h"
+#include "ui/TwipLayout.h"
+#include "ui/Twips.h"
 
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyleOptionButton>
 #include <optional>
 #include <utility>
 
 namespace {
 
-// Keeps the left edge and widens the box where the font needs more room.
-void place(QWidget* widget, QRect box) {
-    box.setWidth(qMax(box.width(), widget->sizeHint().width()));
-    box.setHeight(qMax(box.height(), widget->sizeHint().height()));
-    widget->setGeometry(box);
-}
-
-QString withoutMnemonic(QString caption) {
-    return caption.remove(QLatin1Char('&')).simplified();
+// The battery caption's run of blanks is read out as one.
+QString spokenCaption(const QString& caption) {
+    return withoutMnemonic(caption).simplified();
 }
 
 // Each step of a save runs whatever became of the one before.
@@ -60,8 +56,7 @@ Settingsfrm::Settingsfrm(Services& services, QWidget* parent)
     client = client.expandedTo(childrenRect().size() +
                                QSize(Twips::toPixels(120), Twips::toPixels(120)));
     setFixedSize(client);
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
     Form_Load();
 }
 
@@ -73,73 +68,73 @@ void Settingsfrm::buildControls() {
         auto* check = new SettingCheckBox(caption, this);
         check->setObjectName(QString::fromLatin1(name));
         check->setFont(controlFont);
-        check->setAccessibleName(withoutMnemonic(caption));
-        place(check, box);
+        check->setAccessibleName(spokenCaption(caption));
+        TwipLayout::place(check, box);
         return check;
     };
     const auto button = [&](const char* name, const QString& caption, QRect box) {
         auto* push = new QPushButton(caption, this);
         push->setObjectName(QString::fromLatin1(name));
         push->setFont(controlFont);
-        push->setAccessibleName(withoutMnemonic(caption));
-        place(push, box);
+        push->setAccessibleName(spokenCaption(caption));
+        TwipLayout::place(push, box);
         return push;
     };
 
-    StartupChkbx = checkBox("StartupChkbx", QStringLiteral("Start at Windows startup"),
-                            Twips::toPixels(120, 240, 3495, 255));
-    SndChkbx = checkBox("SndChkbx", QStringLiteral("&Enable sound alarm"),
-                        Twips::toPixels(120, 600, 2295, 255));
-    CloseCmd = button("CloseCmd", QStringLiteral("&Close this window"),
-                      Twips::toPixels(1140, 2040, 2175, 375));
-    SelSoundCmd = button("SelSoundCmd", QStringLiteral("&Select Sound"),
-                         Twips::toPixels(2640, 1500, 1815, 375));
-    enbatalrmchkbx = checkBox("enbatalrmchkbx", BatteryWords + BatteryBlanks + QStringLiteral("%"),
-                              Twips::toPixels(120, 960, 4095, 255));
+    startupCheck_ = checkBox("StartupChkbx", QStringLiteral("Start at Windows startup"),
+                             Twips::toPixels(120, 240, 3495, 255));
+    soundCheck_ = checkBox("SndChkbx", QStringLiteral("&Enable sound alarm"),
+                           Twips::toPixels(120, 600, 2295, 255));
+    closeButton_ = button("CloseCmd", QStringLiteral("&Close this window"),
+                          Twips::toPixels(1140, 2040, 2175, 375));
+    soundButton_ = button("SelSoundCmd", QStringLiteral("&Select Sound"),
+                          Twips::toPixels(2640, 1500, 1815, 375));
+    batteryCheck_ = checkBox("enbatalrmchkbx", BatteryWords + BatteryBlanks + QStringLiteral("%"),
+                             Twips::toPixels(120, 960, 4095, 255));
 
-    BAT_ALRM_VALUE = new QLineEdit(QStringLiteral("10"), this);
-    BAT_ALRM_VALUE->setObjectName(QStringLiteral("BAT_ALRM_VALUE"));
-    BAT_ALRM_VALUE->setAccessibleName(QStringLiteral("BAT_ALRM_VALUE"));
-    BAT_ALRM_VALUE->setAccessibleDescription(withoutMnemonic(enbatalrmchkbx->text()));
-    BAT_ALRM_VALUE->setGeometry(Twips::toPixels(3120, 907, 615, 360));
+    thresholdBox_ = new QLineEdit(QStringLiteral("10"), this);
+    thresholdBox_->setObjectName(QStringLiteral("BAT_ALRM_VALUE"));
+    thresholdBox_->setAccessibleName(QStringLiteral("BAT_ALRM_VALUE"));
+    thresholdBox_->setAccessibleDescription(spokenCaption(batteryCheck_->text()));
+    thresholdBox_->setGeometry(Twips::toPixels(3120, 907, 615, 360));
     layOverBlanks();
 
-    setTabOrder(StartupChkbx, SndChkbx);
-    setTabOrder(SndChkbx, CloseCmd);
-    setTabOrder(CloseCmd, SelSoundCmd);
-    setTabOrder(SelSoundCmd, enbatalrmchkbx);
-    setTabOrder(enbatalrmchkbx, BAT_ALRM_VALUE);
+    setTabOrder(startupCheck_, soundCheck_);
+    setTabOrder(soundCheck_, closeButton_);
+    setTabOrder(closeButton_, soundButton_);
+    setTabOrder(soundButton_, batteryCheck_);
+    setTabOrder(batteryCheck_, thresholdBox_);
 
-    connect(CloseCmd, &QPushButton::clicked, this, &Settingsfrm::CloseCmd_Click);
-    connect(SelSoundCmd, &QPushButton::clicked, this, &Settingsfrm::SelSoundCmd_Click);
+    connect(closeButton_, &QPushButton::clicked, this, &Settingsfrm::CloseCmd_Click);
+    connect(soundButton_, &QPushButton::clicked, this, &Settingsfrm::SelSoundCmd_Click);
 }
 
 // The threshold box sits in the run of blanks of the battery caption, whatever
 // the font makes of it: check box, words, number box, percent sign.
 void Settingsfrm::layOverBlanks() {
     QStyleOptionButton option;
-    option.initFrom(enbatalrmchkbx);
-    option.text = enbatalrmchkbx->text();
+    option.initFrom(batteryCheck_);
+    option.text = batteryCheck_->text();
     const QRect contents =
-        style()->subElementRect(QStyle::SE_CheckBoxContents, &option, enbatalrmchkbx);
-    const QFontMetrics metrics(enbatalrmchkbx->font());
+        style()->subElementRect(QStyle::SE_CheckBoxContents, &option, batteryCheck_);
+    const QFontMetrics metrics(batteryCheck_->font());
     const QString words = withoutMnemonic(BatteryWords);
-    const int blanksLeft = enbatalrmchkbx->x() + contents.left() + metrics.horizontalAdvance(words);
+    const int blanksLeft = batteryCheck_->x() + contents.left() + metrics.horizontalAdvance(words);
     const int blanksRight = blanksLeft + metrics.horizontalAdvance(BatteryBlanks);
     const int gap = metrics.horizontalAdvance(QLatin1Char(' '));
-    QRect box = BAT_ALRM_VALUE->geometry();
+    QRect box = thresholdBox_->geometry();
     box.setWidth(qMin(box.width(), blanksRight - blanksLeft - 2 * gap));
     box.moveLeft(blanksLeft + (blanksRight - blanksLeft - box.width()) / 2);
-    BAT_ALRM_VALUE->setGeometry(box);
+    thresholdBox_->setGeometry(box);
 }
 
 void Settingsfrm::Form_Load() {
     Registry reg(services_.registryFile);
     try {
-        StartupChkbx->setState(Conversions::toInt16(reg.RegRead(ConfigKeys::Startup)));
-        SndChkbx->setState(Conversions::toInt16(reg.RegRead(ConfigKeys::Sound)));
-        enbatalrmchkbx->setState(Conversions::toInt16(reg.RegRead(ConfigKeys::BatAlrm)));
-        BAT_ALRM_VALUE->setText(
+        startupCheck_->setState(Conversions::toInt16(reg.RegRead(ConfigKeys::Startup)));
+        soundCheck_->setState(Conversions::toInt16(reg.RegRead(ConfigKeys::Sound)));
+        batteryCheck_->setState(Conversions::toInt16(reg.RegRead(ConfigKeys::BatAlrm)));
+        thresholdBox_->setText(
             QString::number(Conversions::toInt16(reg.RegRead(ConfigKeys::BatAlrmVal))));
     } catch (const BellnoteError&) {
         // Each default is tried; a failure is shown once and the dialog still opens.
@@ -165,15 +160,16 @@ void Settingsfrm::Form_Load() {
 
 void Settingsfrm::Form_Unload() {
     Registry reg(services_.registryFile);
-    const int startup = StartupChkbx->state();
+    const int startup = startupCheck_->state();
     ignoringFailure([&] { reg.RegWrite(ConfigKeys::Startup, QString::number(startup)); });
-    ignoringFailure([&] { reg.RegWrite(ConfigKeys::Sound, QString::number(SndChkbx->state())); });
     ignoringFailure(
-        [&] { reg.RegWrite(ConfigKeys::BatAlrm, QString::number(enbatalrmchkbx->state())); });
+        [&] { reg.RegWrite(ConfigKeys::Sound, QString::number(soundCheck_->state())); });
+    ignoringFailure(
+        [&] { reg.RegWrite(ConfigKeys::BatAlrm, QString::number(batteryCheck_->state())); });
     ignoringFailure([&] {
         // A mistyped threshold keeps the stored one rather than sending every
         // setting back to its default on the next load.
-        const QString threshold = BAT_ALRM_VALUE->text();
+        const QString threshold = thresholdBox_->text();
         Conversions::toInt16(threshold);
         reg.RegWrite(ConfigKeys::BatAlrmVal, threshold);
     });

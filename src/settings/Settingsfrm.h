@@ -16,13 +16,6 @@ class Settingsfrm : public QDialog {
 public:
     explicit Settingsfrm(Services& services, QWidget* parent = nullptr);
 
-    SettingCheckBox* StartupChkbx;
-    SettingCheckBox* SndChkbx;
-    QPushButton* CloseCmd;
-    QPushButton* SelSoundCmd;
-    SettingCheckBox* enbatalrmchkbx;
-    QLineEdit* BAT_ALRM_VALUE;
-
     void CloseCmd_Click();
     void SelSoundCmd_Click();
 
@@ -46,4 +39,12 @@ private:
 
     Services& services_;
     bool unloaded_ = false;
+
+    // The controls; each carries its form name as its object name.
+    SettingCheckBox* startupCheck_ = nullptr; // StartupChkbx
+    SettingCheckBox* soundCheck_ = nullptr;   // SndChkbx
+    QPushButton* closeButton_ = nullptr;      // CloseCmd
+    QPushButton* soundButton_ = nullptr;      // SelSoundCmd
+    SettingCheckBox* batteryCheck_ = nullptr; // enbatalrmchkbx
+    QLineEdit* thresholdBox_ = nullptr;       // BAT_ALRM_VALUE
 };

@@ -13,11 +13,12 @@
 #include "shell/Topmost.h"
 #include "status/MenuScrnfrm.h"
 #include "store/BellnoteMod.h"
+#include "ui/ScreenCentre.h"
+#include "ui/Twips.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,16 +26,10 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
-
-QRect twips(int left, int top, int width, int height) {
-    return {left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
-            height / TwipsPerPixel};
-}
+using Twips::toPixelsTruncated;
 
 // Creates the window when it is not there; otherwise only brings it forward.
 template <class Window, class Make> Window* showSingle(QPointer<Window>& slot, Make make) {
@@ -80,7 +75,7 @@ Bellnotefrm::~Bellnotefrm() {
 }
 
 void Bellnotefrm::buildControls() {
-    setFixedSize(twips(0, 0, 4680, 1725).size());
+    setFixedSize(toPixelsTruncated(0, 0, 4680, 1725).size());
     QFont controlFont = font();
     controlFont.setBold(true);
 
@@ -95,28 +90,28 @@ void Bellnotefrm::buildControls() {
     alertColours.setColor(QPalette::Base, Qt::black);
     alertColours.setColor(QPalette::Text, QColor(0, 255, 0));
     text1_->setPalette(alertColours);
-    text1_->setGeometry(twips(120, 120, 4455, 975));
+    text1_->setGeometry(toPixelsTruncated(120, 120, 4455, 975));
 
     okCmd_ = new QPushButton(QStringLiteral("&Ok"), this);
     okCmd_->setObjectName(QStringLiteral("OkCmd"));
-    okCmd_->setGeometry(twips(3120, 1200, 1095, 495));
+    okCmd_->setGeometry(toPixelsTruncated(3120, 1200, 1095, 495));
     connect(okCmd_, &QPushButton::clicked, this, [this] { alerts_.OkCmd_Click(); });
 
     delaytxt_ = new QLineEdit(QStringLiteral("10"), this);
     delaytxt_->setObjectName(QStringLiteral("delaytxt"));
     delaytxt_->setAccessibleName(QStringLiteral("Delay minutes"));
-    delaytxt_->setGeometry(twips(1560, 1253, 495, 375));
+    delaytxt_->setGeometry(toPixelsTruncated(1560, 1253, 495, 375));
     delaytxt_->installEventFilter(this);
 
     delaycmd_ = new QPushButton(QStringLiteral("&Delay by"), this);
     delaycmd_->setObjectName(QStringLiteral("delaycmd"));
-    delaycmd_->setGeometry(twips(360, 1200, 1095, 495));
+    delaycmd_->setGeometry(toPixelsTruncated(360, 1200, 1095, 495));
     connect(delaycmd_, &QPushButton::clicked, this,
             [this] { alerts_.delaycmd_Click(delaytxt_->text()); });
 
     label1_ = new QLabel(QStringLiteral("mins"), this);
     label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setGeometry(twips(2160, 1320, 465, 210));
+    label1_->setGeometry(toPixelsTruncated(2160, 1320, 465, 210));
 
     for (QWidget* w :
          std::initializer_list<QWidget*>{text1_, okCmd_, delaytxt_, delaycmd_, label1_})
@@ -234,8 +229,7 @@ void Bellnotefrm::showAlert() {
     if (isVisible())
         return;
     if (!centred_) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
+        centreOnScreen(*this);
         centred_ = true;
     }
     SetTopmost(this);

@@ -9,7 +9,7 @@
 class QWidget;
 
 // The notification-area icon and the hook that routes its mouse notifications
-// to the main window.
+// to the main window. The icon is a child object named "TrayIcon".
 class Systray : public QObject {
     Q_OBJECT
 public:
@@ -24,11 +24,8 @@ public:
     // Only the right button over the icon reaches the handler.
     void TrayWindowProc(QSystemTrayIcon::ActivationReason reason);
 
-    qint16 TrayHooked = 0;
-    QWidget* HookedWindow = nullptr;
-    QSystemTrayIcon* icon() { return &icon_; }
-
 private:
-    QSystemTrayIcon icon_;
+    QSystemTrayIcon* icon_;
     std::function<void()> handler_;
+    qint16 TrayHooked = 0; // -1 while hooked
 };

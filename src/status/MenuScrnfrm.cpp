@@ -3,11 +3,14 @@
 #include "platform/BellnoteError.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
-#include "platform/ui/Twips.h"
 #include "status/PlainToolTip.h"
 #include "status/StatusCells.h"
 #include "status/StatusGrid.h"
 #include "store/BellnoteMod.h"
+#include "ui/Mnemonic.h"
+#include "ui/ScreenCentre.h"
+#include "ui/TwipLayout.h"
+#include "ui/Twips.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -15,26 +18,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
-
-namespace {
-
-// Widens a control about its centre where the font is wider than its box,
-// so that the caption stays whole.
-void placeCentred(QWidget* widget, QRect box) {
-    const int width = qMax(box.width(), widget->sizeHint().width());
-    const int height = qMax(box.height(), widget->sizeHint().height());
-    const QPoint centre = box.center();
-    box.setSize({width, height});
-    box.moveCenter(centre);
-    widget->setGeometry(box);
-}
-
-QString withoutMnemonic(QString caption) {
-    return caption.remove(QLatin1Char('&'));
-}
-
-} // namespace
 
 MenuScrnfrm::MenuScrnfrm(Services& services, BellnoteMod& store, QWidget* parent)
     : QWidget(parent, Qt::Window), services_(services), store_(store),
@@ -44,56 +27,56 @@ MenuScrnfrm::MenuScrnfrm(Services& services, BellnoteMod& store, QWidget* parent
     setWindowTitle(QStringLiteral("Bellnote"));
     setFixedSize(Twips::toPixels(0, 0, 6795, 3825).size());
     buildControls();
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    centreOnScreen(*this);
     // The list follows every reload, so a deletion never acts on a stale row.
     connect(&store_, &BellnoteMod::scheduleLoaded, this, &MenuScrnfrm::Bellnote_Status);
     Form_Load();
 }
 
 void MenuScrnfrm::buildControls() {
-    Label1 = new QLabel(QStringLiteral("Display Bellnote Status"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setAlignment(Qt::AlignCenter);
-    QFont labelFont = Label1->font();
+    heading_ = new QLabel(QStringLiteral("Display Bellnote Status"), this);
+    heading_->setObjectName(QStringLiteral("Label1"));
+    heading_->setTextFormat(Qt::PlainText);
+    heading_->setAlignment(Qt::AlignCenter);
+    QFont labelFont = heading_->font();
     labelFont.setBold(true);
     labelFont.setUnderline(true);
-    Label1->setFont(labelFont);
-    Label1->setAccessibleName(Label1->text());
-    placeCentred(Label1, Twips::toPixels(2175, 120, 2445, 210));
+    heading_->setFont(labelFont);
+    heading_->setAccessibleName(heading_->text());
+    TwipLayout::place(heading_, Twips::toPixels(2175, 120, 2445, 210), TwipLayout::Anchor::Centre);
 
-    BellnoteGrid = new StatusGrid(this);
-    BellnoteGrid->setObjectName(QStringLiteral("BellnoteGrid"));
-    BellnoteGrid->setAccessibleName(QStringLiteral("BellnoteGrid"));
-    BellnoteGrid->setAccessibleDescription(Label1->text());
-    BellnoteGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    BellnoteGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    BellnoteGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    BellnoteGrid->setSortingEnabled(false);
-    BellnoteGrid->verticalHeader()->hide();
-    BellnoteGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    BellnoteGrid->horizontalHeader()->setSectionsClickable(false);
-    BellnoteGrid->setGeometry(Twips::toPixels(120, 480, 6615, 2655));
-    connect(BellnoteGrid, &StatusGrid::mouseDown, this, &MenuScrnfrm::BellnoteGrid_MouseDown);
+    grid_ = new StatusGrid(this);
+    grid_->setObjectName(QStringLiteral("BellnoteGrid"));
+    grid_->setAccessibleName(QStringLiteral("BellnoteGrid"));
+    grid_->setAccessibleDescription(heading_->text());
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setSortingEnabled(false);
+    grid_->verticalHeader()->hide();
+    grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    grid_->horizontalHeader()->setSectionsClickable(false);
+    grid_->setGeometry(Twips::toPixels(120, 480, 6615, 2655));
+    connect(grid_, &StatusGrid::mouseDown, this, &MenuScrnfrm::BellnoteGrid_MouseDown);
 
-    RetBellnoteCmd = new QPushButton(QStringLiteral("&Return to Bellnote"), this);
-    RetBellnoteCmd->setObjectName(QStringLiteral("RetBellnoteCmd"));
-    RetBellnoteCmd->setAccessibleName(withoutMnemonic(RetBellnoteCmd->text()));
-    placeCentred(RetBellnoteCmd, Twips::toPixels(1890, 3240, 3015, 495));
-    connect(RetBellnoteCmd, &QPushButton::clicked, this, &MenuScrnfrm::RetBellnoteCmd_Click);
+    returnButton_ = new QPushButton(QStringLiteral("&Return to Bellnote"), this);
+    returnButton_->setObjectName(QStringLiteral("RetBellnoteCmd"));
+    returnButton_->setAccessibleName(withoutMnemonic(returnButton_->text()));
+    TwipLayout::place(returnButton_, Twips::toPixels(1890, 3240, 3015, 495),
+                      TwipLayout::Anchor::Centre);
+    connect(returnButton_, &QPushButton::clicked, this, &MenuScrnfrm::RetBellnoteCmd_Click);
 
-    RTClk_Grid = new QMenu(this);
-    RTClk_Grid->setObjectName(QStringLiteral("RTClk_Grid"));
-    DelBellnote_RTClk = RTClk_Grid->addAction(QStringLiteral("&Delete Bellnote"));
-    DelBellnote_RTClk->setObjectName(QStringLiteral("DelBellnote_RTClk"));
+    gridMenu_ = new QMenu(this);
+    gridMenu_->setObjectName(QStringLiteral("RTClk_Grid"));
+    deleteItem_ = gridMenu_->addAction(QStringLiteral("&Delete Bellnote"));
+    deleteItem_->setObjectName(QStringLiteral("DelBellnote_RTClk"));
 
     // The button comes first, then the grid; with only two in the chain that
     // is a matter of which one has the focus when the window opens. Tab goes
     // on to the next control instead of through the grid's cells.
-    setTabOrder(RetBellnoteCmd, BellnoteGrid);
-    BellnoteGrid->setTabKeyNavigation(false);
-    RetBellnoteCmd->setFocus();
+    setTabOrder(returnButton_, grid_);
+    grid_->setTabKeyNavigation(false);
+    returnButton_->setFocus();
 }
 
 void MenuScrnfrm::setPopupRunner(PopupRunner runner) {
@@ -106,22 +89,22 @@ void MenuScrnfrm::Form_Load() {
 
 void MenuScrnfrm::setHeadings() {
     const QStringList headings = StatusCells::headings();
-    BellnoteGrid->setColumnCount(int(headings.size()));
-    BellnoteGrid->setHorizontalHeaderLabels(headings);
-    QHeaderView* header = BellnoteGrid->horizontalHeader();
-    const QFontMetrics metrics(BellnoteGrid->font());
+    grid_->setColumnCount(int(headings.size()));
+    grid_->setHorizontalHeaderLabels(headings);
+    QHeaderView* header = grid_->horizontalHeader();
+    const QFontMetrics metrics(grid_->font());
     const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
     for (int column = 0; column < headings.size(); ++column)
-        BellnoteGrid->setColumnWidth(column, metrics.horizontalAdvance(headings[column]) + margins);
+        grid_->setColumnWidth(column, metrics.horizontalAdvance(headings[column]) + margins);
 }
 
 void MenuScrnfrm::Bellnote_Status() {
     setHeadings();
     const QList<QByteArray>& lines = store_.lines();
     // No file: not even the heading row.
-    BellnoteGrid->horizontalHeader()->setVisible(store_.hasScheduleFile());
-    BellnoteGrid->setRowCount(0);
-    BellnoteGrid->setRowCount(int(lines.size()));
+    grid_->horizontalHeader()->setVisible(store_.hasScheduleFile());
+    grid_->setRowCount(0);
+    grid_->setRowCount(int(lines.size()));
     // Row i, from 1, is entry i - 1.
     for (qint32 i = 1; i <= lines.size(); ++i) {
         const StatusCells::Row row = StatusCells::of(i, lines[i - 1]);
@@ -129,32 +112,32 @@ void MenuScrnfrm::Bellnote_Status() {
         for (int column = 0; column < 3; ++column) {
             auto* item = new QTableWidgetItem(texts[column]);
             item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            BellnoteGrid->setItem(i - 1, column, item);
+            grid_->setItem(i - 1, column, item);
         }
     }
 }
 
 int MenuScrnfrm::RowSel() const {
-    const QModelIndexList rows = BellnoteGrid->selectionModel()->selectedRows();
+    const QModelIndexList rows = grid_->selectionModel()->selectedRows();
     return rows.isEmpty() ? 0 : rows.first().row() + 1;
 }
 
 QString MenuScrnfrm::cellText(int row, int column) const {
     if (row == 0) {
-        const QTableWidgetItem* heading = BellnoteGrid->horizontalHeaderItem(column);
+        const QTableWidgetItem* heading = grid_->horizontalHeaderItem(column);
         return heading ? heading->text() : QString();
     }
-    const QTableWidgetItem* item = BellnoteGrid->item(row - 1, column);
+    const QTableWidgetItem* item = grid_->item(row - 1, column);
     return item ? item->text() : QString();
 }
 
 void MenuScrnfrm::BellnoteGrid_MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
     if (button == Qt::LeftButton) {
         const QString tip = plainToolTip(cellText(RowSel(), 2));
-        BellnoteGrid->setToolTip(tip);
-        BellnoteGrid->viewport()->setToolTip(tip);
+        grid_->setToolTip(tip);
+        grid_->viewport()->setToolTip(tip);
     } else if (button == Qt::RightButton) {
-        if (popup_(*RTClk_Grid, globalPos) == DelBellnote_RTClk)
+        if (popup_(*gridMenu_, globalPos) == deleteItem_)
             DelBellnote_RTClk_Click();
     }
 }

@@ -31,12 +31,6 @@ public:
     using PopupRunner = std::function<QAction*(QMenu& menu, const QPoint& globalPos)>;
     void setPopupRunner(PopupRunner runner);
 
-    QLabel* Label1;
-    StatusGrid* BellnoteGrid;
-    QPushButton* RetBellnoteCmd;
-    QMenu* RTClk_Grid;
-    QAction* DelBellnote_RTClk;
-
     void BellnoteGrid_MouseDown(Qt::MouseButton button, const QPoint& globalPos);
     void DelBellnote_RTClk_Click();
     void RetBellnoteCmd_Click();
@@ -53,4 +47,11 @@ private:
     Services& services_;
     BellnoteMod& store_;
     PopupRunner popup_;
+
+    // The controls; each carries its form name as its object name.
+    QLabel* heading_ = nullptr;           // Label1
+    StatusGrid* grid_ = nullptr;          // BellnoteGrid
+    QPushButton* returnButton_ = nullptr; // RetBellnoteCmd
+    QMenu* gridMenu_ = nullptr;           // RTClk_Grid
+    QAction* deleteItem_ = nullptr;       // DelBellnote_RTClk
 };

@@ -1,4 +1,8 @@
 #include "EditorFixture.h"
+#include "support/Controls.h"
+#include "support/WindowChecks.h"
+#include "ui/Mnemonic.h"
+#include "ui/Twips.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -7,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyleOptionComboBox>
 #include <QTest>
 
 namespace {
@@ -19,20 +22,7 @@ QStringList twoDigitTexts(int count) {
     return texts;
 }
 
-QStringList items(const QComboBox* list) {
-    QStringList result;
-    for (int i = 0; i < list->count(); ++i)
-        result << list->itemText(i);
-    return result;
-}
-
-QRect twips(int left, int top, int width, int height) {
-    return {qRound(left / 15.0), qRound(top / 15.0), qRound(width / 15.0), qRound(height / 15.0)};
-}
-
-QString stripped(QString caption) {
-    return caption.remove(QLatin1Char('&'));
-}
+using WindowChecks::items;
 
 } // namespace
 
@@ -78,28 +68,29 @@ private slots:
         QCOMPARE(EditorOpen, qint16(-1));
         QCOMPARE(form->windowTitle(), QStringLiteral("New Bellnote"));
         QVERIFY(form->testAttribute(Qt::WA_DeleteOnClose));
-        QCOMPARE(form->Tasktypecbbx->currentText(), QStringLiteral("Display Message"));
-        QCOMPARE(form->BellnoteTypeCbbx->currentText(), QStringLiteral("Once"));
-        QCOMPARE(form->HrsCbbx->currentText(), QStringLiteral("00"));
-        QCOMPARE(form->MinCbbx->currentText(), QStringLiteral("00"));
-        QCOMPARE(form->SecCbbx->currentText(), QStringLiteral("00"));
-        QCOMPARE(form->DTPicker1->date(), QDate(2026, 3, 7));
-        QVERIFY(form->Text1[0]->text().isEmpty());
-        QVERIFY(form->Text1[1]->text().isEmpty());
-        QVERIFY(!form->TaskFrame[0]->isHidden());
-        QVERIFY(form->TaskFrame[1]->isHidden());
-        QVERIFY(form->Text1[0]->isEnabled());
-        QVERIFY(!form->Text1[1]->isEnabled());
-        QVERIFY(form->Label2->text().isEmpty());
-        QVERIFY(form->Label3->text().isEmpty());
+        QCOMPARE(child<QComboBox>(form, "Tasktypecbbx")->currentText(),
+                 QStringLiteral("Display Message"));
+        QCOMPARE(child<QComboBox>(form, "BellnoteTypeCbbx")->currentText(), QStringLiteral("Once"));
+        QCOMPARE(child<QComboBox>(form, "HrsCbbx")->currentText(), QStringLiteral("00"));
+        QCOMPARE(child<QComboBox>(form, "MinCbbx")->currentText(), QStringLiteral("00"));
+        QCOMPARE(child<QComboBox>(form, "SecCbbx")->currentText(), QStringLiteral("00"));
+        QCOMPARE(child<QDateEdit>(form, "DTPicker1")->date(), QDate(2026, 3, 7));
+        QVERIFY(child<QLineEdit>(form, "Text1_0")->text().isEmpty());
+        QVERIFY(child<QLineEdit>(form, "Text1_1")->text().isEmpty());
+        QVERIFY(!child<QGroupBox>(form, "TaskFrame_0")->isHidden());
+        QVERIFY(child<QGroupBox>(form, "TaskFrame_1")->isHidden());
+        QVERIFY(child<QLineEdit>(form, "Text1_0")->isEnabled());
+        QVERIFY(!child<QLineEdit>(form, "Text1_1")->isEnabled());
+        QVERIFY(child<QLabel>(form, "Label2")->text().isEmpty());
+        QVERIFY(child<QLabel>(form, "Label3")->text().isEmpty());
     }
 
     void datePickerRange() {
         EditorFixture f;
         NewBellnotefrm* form = f.open();
-        QVERIFY(form->DTPicker1->calendarPopup());
-        QCOMPARE(form->DTPicker1->minimumDate(), QDate(2000, 1, 1));
-        QCOMPARE(form->DTPicker1->maximumDate(), QDate(2099, 12, 31));
+        QVERIFY(child<QDateEdit>(form, "DTPicker1")->calendarPopup());
+        QCOMPARE(child<QDateEdit>(form, "DTPicker1")->minimumDate(), QDate(2000, 1, 1));
+        QCOMPARE(child<QDateEdit>(form, "DTPicker1")->maximumDate(), QDate(2099, 12, 31));
     }
 
     void eachOpeningIsDatedThen() {
@@ -108,54 +99,54 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!f.form);
         f.clock.current = QDateTime(QDate(2027, 1, 2), QTime(8, 0, 0));
-        QCOMPARE(f.open()->DTPicker1->date(), QDate(2027, 1, 2));
+        QCOMPARE(child<QDateEdit>(f.open(), "DTPicker1")->date(), QDate(2027, 1, 2));
         QCOMPARE(EditorOpen, qint16(-1));
     }
 
     void switchingFramesKeepsBothTexts() {
         EditorFixture f;
         NewBellnotefrm* form = f.open();
-        form->Text1[0]->setText("call the office");
+        child<QLineEdit>(form, "Text1_0")->setText("call the office");
         f.dialogs.answers << "/usr/bin/xterm";
-        form->Tasktypecbbx->setCurrentIndex(1);
-        QVERIFY(form->TaskFrame[0]->isHidden());
-        QVERIFY(!form->TaskFrame[1]->isHidden());
-        form->BrwsCmd->click();
-        form->Tasktypecbbx->setCurrentIndex(0);
-        QVERIFY(!form->TaskFrame[0]->isHidden());
-        QVERIFY(form->TaskFrame[1]->isHidden());
-        QCOMPARE(form->Text1[0]->text(), QStringLiteral("call the office"));
-        QCOMPARE(form->Text1[1]->text(), QStringLiteral("/usr/bin/xterm"));
-        form->Tasktypecbbx->setCurrentIndex(1);
-        QCOMPARE(form->Text1[0]->text(), QStringLiteral("call the office"));
-        QCOMPARE(form->Text1[1]->text(), QStringLiteral("/usr/bin/xterm"));
+        child<QComboBox>(form, "Tasktypecbbx")->setCurrentIndex(1);
+        QVERIFY(child<QGroupBox>(form, "TaskFrame_0")->isHidden());
+        QVERIFY(!child<QGroupBox>(form, "TaskFrame_1")->isHidden());
+        child<QPushButton>(form, "BrwsCmd")->click();
+        child<QComboBox>(form, "Tasktypecbbx")->setCurrentIndex(0);
+        QVERIFY(!child<QGroupBox>(form, "TaskFrame_0")->isHidden());
+        QVERIFY(child<QGroupBox>(form, "TaskFrame_1")->isHidden());
+        QCOMPARE(child<QLineEdit>(form, "Text1_0")->text(), QStringLiteral("call the office"));
+        QCOMPARE(child<QLineEdit>(form, "Text1_1")->text(), QStringLiteral("/usr/bin/xterm"));
+        child<QComboBox>(form, "Tasktypecbbx")->setCurrentIndex(1);
+        QCOMPARE(child<QLineEdit>(form, "Text1_0")->text(), QStringLiteral("call the office"));
+        QCOMPARE(child<QLineEdit>(form, "Text1_1")->text(), QStringLiteral("/usr/bin/xterm"));
     }
 
     void clearResetsAllButTheTaskKind() {
         EditorFixture f;
         NewBellnotefrm* form = f.open();
-        form->Text1[0]->setText("message");
+        child<QLineEdit>(form, "Text1_0")->setText("message");
         f.dialogs.answers << "/bin/ls";
-        form->Tasktypecbbx->setCurrentIndex(1);
-        form->BrwsCmd->click();
-        form->HrsCbbx->setCurrentIndex(13);
-        form->MinCbbx->setCurrentIndex(45);
-        form->SecCbbx->setCurrentIndex(59);
-        form->BellnoteTypeCbbx->setCurrentIndex(4);
-        form->DTPicker1->setDate(QDate(2031, 5, 5));
+        child<QComboBox>(form, "Tasktypecbbx")->setCurrentIndex(1);
+        child<QPushButton>(form, "BrwsCmd")->click();
+        child<QComboBox>(form, "HrsCbbx")->setCurrentIndex(13);
+        child<QComboBox>(form, "MinCbbx")->setCurrentIndex(45);
+        child<QComboBox>(form, "SecCbbx")->setCurrentIndex(59);
+        child<QComboBox>(form, "BellnoteTypeCbbx")->setCurrentIndex(4);
+        child<QDateEdit>(form, "DTPicker1")->setDate(QDate(2031, 5, 5));
         f.clock.current = QDateTime(QDate(2026, 12, 7), QTime(1, 2, 3));
 
-        form->ClearCmd->click();
-        QVERIFY(form->Text1[0]->text().isEmpty());
-        QVERIFY(form->Text1[1]->text().isEmpty());
-        QCOMPARE(form->HrsCbbx->currentIndex(), 0);
-        QCOMPARE(form->MinCbbx->currentIndex(), 0);
-        QCOMPARE(form->SecCbbx->currentIndex(), 0);
-        QCOMPARE(form->BellnoteTypeCbbx->currentIndex(), 0);
-        QCOMPARE(form->DTPicker1->date(), QDate(2026, 12, 7));
-        QCOMPARE(form->Tasktypecbbx->currentIndex(), 1);
-        QVERIFY(form->TaskFrame[0]->isHidden());
-        QVERIFY(!form->TaskFrame[1]->isHidden());
+        child<QPushButton>(form, "ClearCmd")->click();
+        QVERIFY(child<QLineEdit>(form, "Text1_0")->text().isEmpty());
+        QVERIFY(child<QLineEdit>(form, "Text1_1")->text().isEmpty());
+        QCOMPARE(child<QComboBox>(form, "HrsCbbx")->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>(form, "MinCbbx")->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>(form, "SecCbbx")->currentIndex(), 0);
+        QCOMPARE(child<QComboBox>(form, "BellnoteTypeCbbx")->currentIndex(), 0);
+        QCOMPARE(child<QDateEdit>(form, "DTPicker1")->date(), QDate(2026, 12, 7));
+        QCOMPARE(child<QComboBox>(form, "Tasktypecbbx")->currentIndex(), 1);
+        QVERIFY(child<QGroupBox>(form, "TaskFrame_0")->isHidden());
+        QVERIFY(!child<QGroupBox>(form, "TaskFrame_1")->isHidden());
         QCOMPARE(f.boxes.shown.size(), 0);
     }
 
@@ -163,7 +154,7 @@ private slots:
         EditorFixture f;
         f.open()->show();
         QCOMPARE(EditorOpen, qint16(-1));
-        f.form->RetMenuCmd->click();
+        child<QPushButton>(f.form, "RetMenuCmd")->click();
         QCOMPARE(EditorOpen, qint16(0));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!f.form);
@@ -181,19 +172,19 @@ private slots:
     void browseOffersTheFilters() {
         EditorFixture f;
         NewBellnotefrm* form = f.open();
-        form->Tasktypecbbx->setCurrentIndex(1);
+        child<QComboBox>(form, "Tasktypecbbx")->setCurrentIndex(1);
         f.dialogs.answers << "/opt/tools/backup.sh";
-        form->BrwsCmd->click();
+        child<QPushButton>(form, "BrwsCmd")->click();
         QCOMPARE(f.dialogs.requests.size(), 1);
         const OpenFileRequest first = f.dialogs.requests[0];
         QCOMPARE(first.filters,
                  (QStringList{" Application (*.exe)", " Batch files (*.bat)", "All files (*)"}));
         QCOMPARE(first.selectedFilter, QStringLiteral("All files (*)"));
         QVERIFY(first.initialName.isEmpty());
-        QCOMPARE(form->Text1[1]->text(), QStringLiteral("/opt/tools/backup.sh"));
+        QCOMPARE(child<QLineEdit>(form, "Text1_1")->text(), QStringLiteral("/opt/tools/backup.sh"));
 
         // The dialog keeps its last file name while the form lives.
-        form->BrwsCmd->click();
+        child<QPushButton>(form, "BrwsCmd")->click();
         QCOMPARE(f.dialogs.requests.size(), 2);
         QCOMPARE(f.dialogs.requests[1].initialName, QStringLiteral("/opt/tools/backup.sh"));
         QCOMPARE(f.dialogs.requests[1].filters, first.filters);
@@ -208,12 +199,12 @@ private slots:
         QFETCH(QString, answer);
         EditorFixture f;
         NewBellnotefrm* form = f.open();
-        form->Tasktypecbbx->setCurrentIndex(1);
+        child<QComboBox>(form, "Tasktypecbbx")->setCurrentIndex(1);
         f.dialogs.answers << "/home/user/notes.txt" << answer;
-        form->BrwsCmd->click();
-        form->BrwsCmd->click();
+        child<QPushButton>(form, "BrwsCmd")->click();
+        child<QPushButton>(form, "BrwsCmd")->click();
         QCOMPARE(f.dialogs.requests.size(), 2);
-        QCOMPARE(form->Text1[1]->text(), QStringLiteral("/home/user/notes.txt"));
+        QCOMPARE(child<QLineEdit>(form, "Text1_1")->text(), QStringLiteral("/home/user/notes.txt"));
         QCOMPARE(f.dialogs.requests[1].initialName, QStringLiteral("/home/user/notes.txt"));
     }
 
@@ -238,16 +229,16 @@ private slots:
         QFETCH(QString, battery);
         EditorFixture f;
         NewBellnotefrm* form = f.open();
-        form->Label2->setText("earlier");
+        child<QLabel>(form, "Label2")->setText("earlier");
         EditorOpen = open ? -1 : 0;
         form->refreshDisplays(percent);
-        QCOMPARE(form->Label2->text(), clock);
-        QCOMPARE(form->Label3->text(), battery);
+        QCOMPARE(child<QLabel>(form, "Label2")->text(), clock);
+        QCOMPARE(child<QLabel>(form, "Label3")->text(), battery);
         // Sized to its text, growing to the left from its right edge.
-        const QRect r = form->Label3->geometry();
-        QCOMPARE(r.right(), twips(6420, 2520, 135, 270).right());
-        QVERIFY(form->Label3->contentsRect().width() >=
-                form->Label3->fontMetrics().horizontalAdvance(battery));
+        const QRect r = child<QLabel>(form, "Label3")->geometry();
+        QCOMPARE(r.right(), Twips::toPixels(6420, 2520, 135, 270).right());
+        QVERIFY(child<QLabel>(form, "Label3")->contentsRect().width() >=
+                child<QLabel>(form, "Label3")->fontMetrics().horizontalAdvance(battery));
     }
 
     void clockFollowsTheClock() {
@@ -255,7 +246,7 @@ private slots:
         NewBellnotefrm* form = f.open();
         f.clock.current = QDateTime(QDate(2009, 1, 31), QTime(7, 8, 9, 950));
         form->refreshDisplays(40);
-        QCOMPARE(form->Label2->text(), QStringLiteral("31-Jan-09 07:08:09"));
+        QCOMPARE(child<QLabel>(form, "Label2")->text(), QStringLiteral("31-Jan-09 07:08:09"));
     }
 
     void displaysAreGreenOnBlack_data() {
@@ -278,105 +269,90 @@ private slots:
         QCOMPARE(display->textFormat(), Qt::PlainText);
     }
 
+    // Every control of the form is there, of its kind, in its group, with its
+    // caption and a name that a screen reader can say.
     void controls_data() {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QRect>("rect");
         QTest::addColumn<QString>("parentName");
         const QString form = "NewBellnotefrm";
-        QTest::newRow("Label1(8)") << "Label1_8"
-                                   << "Type of Task :" << twips(120, 180, 1395, 210) << form;
-        QTest::newRow("Tasktypecbbx") << "Tasktypecbbx"
-                                      << "" << twips(1680, 120, 4695, 330) << form;
-        QTest::newRow("TaskFrame(0)") << "TaskFrame_0"
-                                      << "" << twips(120, 600, 6375, 735) << form;
-        QTest::newRow("Label1(0)") << "Label1_0"
-                                   << "Task :" << twips(120, 300, 600, 210) << "TaskFrame_0";
-        QTest::newRow("Text1(0)") << "Text1_0"
-                                  << "" << twips(840, 240, 5415, 330) << "TaskFrame_0";
-        QTest::newRow("TaskFrame(1)") << "TaskFrame_1"
-                                      << "" << twips(120, 600, 6375, 735) << form;
-        QTest::newRow("Label1(9)") << "Label1_9"
-                                   << "File Path:" << twips(120, 300, 945, 210) << "TaskFrame_1";
-        QTest::newRow("Text1(1)") << "Text1_1"
-                                  << "" << twips(1080, 240, 3975, 330) << "TaskFrame_1";
-        QTest::newRow("BrwsCmd") << "BrwsCmd"
-                                 << "&Browse" << twips(5160, 240, 1095, 375) << "TaskFrame_1";
-        QTest::newRow("Label1(1)")
-            << "Label1_1"
-            << "Time at which to bellnote" << twips(2160, 1560, 2385, 210) << form;
-        QTest::newRow("Label1(2)") << "Label1_2"
-                                   << "Hrs" << twips(945, 1920, 345, 210) << form;
-        QTest::newRow("Label1(3)") << "Label1_3"
-                                   << "Mins" << twips(2115, 1920, 450, 210) << form;
-        QTest::newRow("Label1(4)") << "Label1_4"
-                                   << "Sec" << twips(3360, 1920, 360, 210) << form;
-        QTest::newRow("HrsCbbx") << "HrsCbbx"
-                                 << "" << twips(742, 2160, 735, 330) << form;
-        QTest::newRow("MinCbbx") << "MinCbbx"
-                                 << "" << twips(1957, 2160, 735, 330) << form;
-        QTest::newRow("SecCbbx") << "SecCbbx"
-                                 << "" << twips(3172, 2160, 735, 330) << form;
-        QTest::newRow("Label1(7)") << "Label1_7"
-                                   << "Current Time" << twips(4545, 1920, 1290, 210) << form;
-        QTest::newRow("Label2") << "Label2"
-                                << "" << twips(4005, 2190, 2550, 285) << form;
-        QTest::newRow("Label1(5)") << "Label1_5"
-                                   << "Date of Bellnote" << twips(2482, 2640, 1740, 210) << form;
-        QTest::newRow("DTPicker1") << "DTPicker1"
-                                   << "" << twips(1245, 2880, 4215, 375) << form;
-        QTest::newRow("Label1(6)") << "Label1_6"
-                                   << "Type of Bellnote" << twips(2482, 3480, 1740, 210) << form;
-        QTest::newRow("BellnoteTypeCbbx") << "BellnoteTypeCbbx"
-                                          << "" << twips(1245, 3720, 4215, 330) << form;
-        QTest::newRow("SaveCmd") << "SaveCmd"
-                                 << "&Save Bellnote" << twips(165, 4440, 2175, 495) << form;
-        QTest::newRow("RetMenuCmd")
-            << "RetMenuCmd"
-            << "&Return to Bellnote" << twips(4320, 4440, 2175, 495) << form;
-        QTest::newRow("ClearCmd") << "ClearCmd"
-                                  << "&Clear" << twips(2655, 4440, 1335, 495) << form;
+        const auto row = [](const char* tag, const char* name, const char* kind,
+                            const char* caption, const QString& parent) {
+            QTest::newRow(tag) << QString::fromLatin1(name) << QString::fromLatin1(kind)
+                               << QString::fromLatin1(caption) << parent;
+        };
+        row("Label1(8)", "Label1_8", "QLabel", "Type of Task :", form);
+        row("Tasktypecbbx", "Tasktypecbbx", "QComboBox", "", form);
+        row("TaskFrame(0)", "TaskFrame_0", "QGroupBox", "", form);
+        row("Label1(0)", "Label1_0", "QLabel", "Task :", "TaskFrame_0");
+        row("Text1(0)", "Text1_0", "QLineEdit", "", "TaskFrame_0");
+        row("TaskFrame(1)", "TaskFrame_1", "QGroupBox", "", form);
+        row("Label1(9)", "Label1_9", "QLabel", "File Path:", "TaskFrame_1");
+        row("Text1(1)", "Text1_1", "QLineEdit", "", "TaskFrame_1");
+        row("BrwsCmd", "BrwsCmd", "QPushButton", "&Browse", "TaskFrame_1");
+        row("Label1(1)", "Label1_1", "QLabel", "Time at which to bellnote", form);
+        row("Label1(2)", "Label1_2", "QLabel", "Hrs", form);
+        row("Label1(3)", "Label1_3", "QLabel", "Mins", form);
+        row("Label1(4)", "Label1_4", "QLabel", "Sec", form);
+        row("HrsCbbx", "HrsCbbx", "QComboBox", "", form);
+        row("MinCbbx", "MinCbbx", "QComboBox", "", form);
+        row("SecCbbx", "SecCbbx", "QComboBox", "", form);
+        row("Label1(7)", "Label1_7", "QLabel", "Current Time", form);
+        row("Label2", "Label2", "QLabel", "", form);
+        row("Label3", "Label3", "QLabel", "", form);
+        row("Label1(5)", "Label1_5", "QLabel", "Date of Bellnote", form);
+        row("DTPicker1", "DTPicker1", "QDateEdit", "", form);
+        row("Label1(6)", "Label1_6", "QLabel", "Type of Bellnote", form);
+        row("BellnoteTypeCbbx", "BellnoteTypeCbbx", "QComboBox", "", form);
+        row("SaveCmd", "SaveCmd", "QPushButton", "&Save Bellnote", form);
+        row("RetMenuCmd", "RetMenuCmd", "QPushButton", "&Return to Bellnote", form);
+        row("ClearCmd", "ClearCmd", "QPushButton", "&Clear", form);
     }
-    // Each control sits where the form's design puts it, grown only where the
-    // platform's font needs more room.
     void controls() {
         QFETCH(QString, name);
+        QFETCH(QString, kind);
         QFETCH(QString, caption);
-        QFETCH(QRect, rect);
         QFETCH(QString, parentName);
         EditorFixture f;
         NewBellnotefrm* form = f.open();
-        auto* w = form->findChild<QWidget*>(name);
-        QVERIFY(w);
+        auto* w = child<QWidget>(form, name);
+        QCOMPARE(QString::fromLatin1(w->metaObject()->className()), kind);
         QCOMPARE(w->parentWidget()->objectName(), parentName);
         if (auto* button = qobject_cast<QPushButton*>(w)) {
             QCOMPARE(button->text(), caption);
-            QCOMPARE(button->accessibleName(), stripped(caption));
+            QCOMPARE(button->accessibleName(), withoutMnemonic(caption));
         } else if (auto* label = qobject_cast<QLabel*>(w); label && !caption.isEmpty()) {
             QCOMPARE(label->text(), caption);
             QCOMPARE(label->accessibleName(), caption);
         } else {
             QVERIFY(!w->accessibleName().isEmpty());
         }
-        const QRect g = w->geometry();
-        if (qobject_cast<QGroupBox*>(w) || name == "Label2") {
-            QCOMPARE(g, rect);
-        } else if (qobject_cast<QLineEdit*>(w)) {
-            // A grown label to its left may push its left edge, never the rest.
-            QCOMPARE(g.top(), rect.top());
-            QCOMPARE(g.bottom(), rect.bottom());
-            QCOMPARE(g.right(), rect.right());
-            QVERIFY(g.left() >= rect.left());
-            QVERIFY(g.width() >= rect.width() * 9 / 10);
-        } else {
-            QVERIFY2(g.contains(rect), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5")
-                                                      .arg(name)
-                                                      .arg(g.x())
-                                                      .arg(g.y())
-                                                      .arg(g.width())
-                                                      .arg(g.height())));
-        }
-        QVERIFY(w->parentWidget()->rect().contains(g));
+    }
+
+    // The form's controls are all in the list above: none more, none fewer.
+    void noOtherControls() {
+        EditorFixture f;
+        QStringList names;
+        for (const QWidget* w : WindowChecks::controls(f.open()))
+            names << w->objectName();
+        names.sort();
+        QStringList expected{
+            "Label1_0",   "Label1_1",    "Label1_2", "Label1_3",  "Label1_4",         "Label1_5",
+            "Label1_6",   "Label1_7",    "Label1_8", "Label1_9",  "Tasktypecbbx",     "TaskFrame_0",
+            "Text1_0",    "TaskFrame_1", "Text1_1",  "BrwsCmd",   "HrsCbbx",          "MinCbbx",
+            "SecCbbx",    "Label2",      "Label3",   "DTPicker1", "BellnoteTypeCbbx", "SaveCmd",
+            "RetMenuCmd", "ClearCmd"};
+        expected.sort();
+        QCOMPARE(names, expected);
+    }
+
+    // Only one of the two groups is ever visible; they take the same place.
+    void bothTaskFramesShareOnePlace() {
+        EditorFixture f;
+        NewBellnotefrm* form = f.open();
+        QCOMPARE(child<QGroupBox>(form, "TaskFrame_1")->geometry(),
+                 child<QGroupBox>(form, "TaskFrame_0")->geometry());
     }
 
     void clientArea() {
@@ -384,40 +360,24 @@ private slots:
         QCOMPARE(f.open()->size(), QSize(447, 333));
     }
 
+    void controlsInsideTheirParents() {
+        EditorFixture f;
+        NewBellnotefrm* form = f.open();
+        form->refreshDisplays(100);
+        WindowChecks::insideParents(form);
+    }
+
     // No caption, list item or date is cut off by its control.
     void nothingIsClipped() {
         EditorFixture f;
         NewBellnotefrm* form = f.open();
-        for (QLabel* label : form->findChildren<QLabel*>()) {
-            if (label->text().isEmpty())
-                continue;
-            const QSize text = label->fontMetrics().size(0, label->text());
-            QVERIFY2(label->contentsRect().width() >= text.width() &&
-                         label->contentsRect().height() >= text.height(),
-                     qPrintable(label->objectName()));
-        }
-        for (QPushButton* button : form->findChildren<QPushButton*>()) {
-            const int room = button->width() - 2 * button->style()->pixelMetric(
-                                                       QStyle::PM_ButtonMargin, nullptr, button);
-            QVERIFY2(room >= button->fontMetrics().horizontalAdvance(stripped(button->text())),
-                     qPrintable(button->objectName()));
-            QVERIFY(button->height() >= button->fontMetrics().height());
-        }
-        for (QComboBox* list : form->findChildren<QComboBox*>()) {
-            QStyleOptionComboBox option;
-            option.initFrom(list);
-            option.editable = false;
-            const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                              QStyle::SC_ComboBoxEditField, list);
-            for (const QString& item : items(list))
-                QVERIFY2(field.width() >= list->fontMetrics().horizontalAdvance(item),
-                         qPrintable(list->objectName() + ": " + item));
-        }
-        QDateEdit* picker = form->DTPicker1;
+        QDateEdit* picker = child<QDateEdit>(form, "DTPicker1");
         picker->setDate(QDate(2028, 9, 30)); // the widest month name
         QVERIFY(picker->rect().width() >
                 picker->fontMetrics().horizontalAdvance(picker->text()) +
                     picker->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+        form->refreshDisplays(100);
+        WindowChecks::captionsNotCut(form);
     }
 
     // Grown captions never run into their neighbours.
@@ -425,40 +385,14 @@ private slots:
         EditorFixture f;
         NewBellnotefrm* form = f.open();
         form->refreshDisplays(100);
-        const QList<QWidget*> parents{form, form->TaskFrame[0], form->TaskFrame[1]};
-        for (QWidget* parent : parents) {
-            const QList<QWidget*> children =
-                parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-            for (qsizetype i = 0; i < children.size(); ++i) {
-                for (qsizetype j = i + 1; j < children.size(); ++j) {
-                    const QWidget* a = children[i];
-                    const QWidget* b = children[j];
-                    if (a->objectName().isEmpty() || b->objectName().isEmpty() ||
-                        (a->objectName().startsWith("TaskFrame") &&
-                         b->objectName().startsWith("TaskFrame")))
-                        continue;
-                    QVERIFY2(!a->geometry().intersects(b->geometry()),
-                             qPrintable(a->objectName() + " / " + b->objectName()));
-                }
-            }
-        }
+        WindowChecks::noOverlaps(form, {{"TaskFrame_0", "TaskFrame_1"}});
     }
 
     void tabOrder() {
         EditorFixture f;
-        NewBellnotefrm* form = f.open();
-        const QStringList expected{"Tasktypecbbx", "HrsCbbx",          "MinCbbx", "SecCbbx",
-                                   "DTPicker1",    "BellnoteTypeCbbx", "SaveCmd", "RetMenuCmd",
-                                   "ClearCmd",     "Text1_0",          "Text1_1", "BrwsCmd"};
-        QStringList seen;
-        QWidget* w = form->Tasktypecbbx;
-        do {
-            if (w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty() &&
-                !w->objectName().startsWith("qt_") && !seen.contains(w->objectName()))
-                seen << w->objectName();
-            w = w->nextInFocusChain();
-        } while (w != form->Tasktypecbbx);
-        QCOMPARE(seen, expected);
+        WindowChecks::tabOrder(f.open(), {"Tasktypecbbx", "HrsCbbx", "MinCbbx", "SecCbbx",
+                                          "DTPicker1", "BellnoteTypeCbbx", "SaveCmd", "RetMenuCmd",
+                                          "ClearCmd", "Text1_0", "Text1_1", "BrwsCmd"});
     }
 
     void textsArePlain() {

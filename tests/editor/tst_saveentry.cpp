@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 #include "store/LineCodec.h"
+#include "support/Controls.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,18 +25,18 @@ QByteArray fileBytes(const QString& path) {
 void fill(EditorFixture& f, const QDate& date, int hour, int minute, int second, int recurrence,
           int kind, const QString& message, const QString& path) {
     NewBellnotefrm* form = f.form;
-    form->Text1[0]->setText(message);
+    child<QLineEdit>(form, "Text1_0")->setText(message);
     if (!path.isEmpty()) {
-        form->Tasktypecbbx->setCurrentIndex(1);
+        child<QComboBox>(form, "Tasktypecbbx")->setCurrentIndex(1);
         f.dialogs.answers << path;
-        form->BrwsCmd->click();
+        child<QPushButton>(form, "BrwsCmd")->click();
     }
-    form->Tasktypecbbx->setCurrentIndex(kind);
-    form->DTPicker1->setDate(date);
-    form->HrsCbbx->setCurrentIndex(hour);
-    form->MinCbbx->setCurrentIndex(minute);
-    form->SecCbbx->setCurrentIndex(second);
-    form->BellnoteTypeCbbx->setCurrentIndex(recurrence);
+    child<QComboBox>(form, "Tasktypecbbx")->setCurrentIndex(kind);
+    child<QDateEdit>(form, "DTPicker1")->setDate(date);
+    child<QComboBox>(form, "HrsCbbx")->setCurrentIndex(hour);
+    child<QComboBox>(form, "MinCbbx")->setCurrentIndex(minute);
+    child<QComboBox>(form, "SecCbbx")->setCurrentIndex(second);
+    child<QComboBox>(form, "BellnoteTypeCbbx")->setCurrentIndex(recurrence);
 }
 
 struct Snapshot {
@@ -46,14 +47,14 @@ struct Snapshot {
 };
 
 Snapshot snapshot(const NewBellnotefrm* form) {
-    return {form->Text1[0]->text(),
-            form->Text1[1]->text(),
-            form->Tasktypecbbx->currentIndex(),
-            form->BellnoteTypeCbbx->currentIndex(),
-            form->HrsCbbx->currentIndex(),
-            form->MinCbbx->currentIndex(),
-            form->SecCbbx->currentIndex(),
-            form->DTPicker1->date()};
+    return {child<QLineEdit>(form, "Text1_0")->text(),
+            child<QLineEdit>(form, "Text1_1")->text(),
+            child<QComboBox>(form, "Tasktypecbbx")->currentIndex(),
+            child<QComboBox>(form, "BellnoteTypeCbbx")->currentIndex(),
+            child<QComboBox>(form, "HrsCbbx")->currentIndex(),
+            child<QComboBox>(form, "MinCbbx")->currentIndex(),
+            child<QComboBox>(form, "SecCbbx")->currentIndex(),
+            child<QDateEdit>(form, "DTPicker1")->date()};
 }
 
 } // namespace
@@ -127,7 +128,7 @@ private slots:
         fill(f, date, hour, minute, second, recurrence, kind, message, path);
         const Snapshot before = snapshot(f.form);
 
-        f.form->SaveCmd->click();
+        child<QPushButton>(f.form, "SaveCmd")->click();
 
         QCOMPARE(fileBytes(f.schedulePath()), line + CrLf);
         QCOMPARE(f.boxes.texts(), QStringList{BellnoteMod::updatedText()});
@@ -149,7 +150,7 @@ private slots:
         f.serial.value = 41973; // key "1973"
         f.open();
         fill(f, QDate(2006, 1, 1), 0, 0, 0, 0, 0, "x", "");
-        f.form->SaveCmd->click();
+        child<QPushButton>(f.form, "SaveCmd")->click();
         const QByteArray plain = "1/1/06 00:00:00" + Soh + "0" + Soh + "x" + Soh + "0";
         QCOMPARE(fileBytes(f.schedulePath()), LineCodec::encode(plain, "1973") + CrLf);
         QCOMPARE(f.store.lines().value(0), plain);
@@ -159,8 +160,8 @@ private slots:
         EditorFixture f;
         f.open();
         fill(f, QDate(2026, 12, 24), 18, 0, 0, 5, 0, "presents", "");
-        f.form->SaveCmd->click();
-        f.form->SaveCmd->click();
+        child<QPushButton>(f.form, "SaveCmd")->click();
+        child<QPushButton>(f.form, "SaveCmd")->click();
         const QByteArray line = "12/24/26 18:00:00" + Soh + "5" + Soh + "presents" + Soh + "0";
         QCOMPARE(fileBytes(f.schedulePath()), line + CrLf + line + CrLf);
         QCOMPARE(f.store.entryCount(), 2);
@@ -174,7 +175,7 @@ private slots:
         f.folder.write("Bellnote.rsf", earlier + CrLf);
         f.open();
         fill(f, QDate(2027, 1, 1), 0, 0, 0, 0, 0, "new", "");
-        f.form->SaveCmd->click();
+        child<QPushButton>(f.form, "SaveCmd")->click();
         const QByteArray added = "1/1/27 00:00:00" + Soh + "0" + Soh + "new" + Soh + "0";
         QCOMPARE(fileBytes(f.schedulePath()), earlier + CrLf + added + CrLf);
         QCOMPARE(f.store.entryCount(), 2);
@@ -220,10 +221,10 @@ private slots:
         f.open();
         fill(f, QDate(2026, 12, 6), 10, 0, 0, 1, kind, message, path);
         if (clearFirst)
-            f.form->ClearCmd->click();
+            child<QPushButton>(f.form, "ClearCmd")->click();
         const Snapshot before = snapshot(f.form);
 
-        f.form->SaveCmd->click();
+        child<QPushButton>(f.form, "SaveCmd")->click();
 
         QCOMPARE(f.boxes.shown.size(), 1);
         QCOMPARE(f.boxes.shown[0].text, box);
@@ -268,7 +269,7 @@ private slots:
         fill(f, QDate(2026, 12, 6), 10, 0, 0, 1, 0, "water", "");
         const Snapshot before = snapshot(f.form);
 
-        f.form->SaveCmd->click();
+        child<QPushButton>(f.form, "SaveCmd")->click();
 
         QVERIFY(!f.boxes.shown.isEmpty());
         const RecordedBox& last = f.boxes.shown.last();

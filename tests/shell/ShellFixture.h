@@ -3,11 +3,34 @@
 #include "platform/ConfigKeys.h"
 #include "shell/Bellnotefrm.h"
 #include "store/BellnoteMod.h"
+#include "support/Controls.h"
 #include "support/FakeServices.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTimer>
+
+// Notes that a menu was shown and closes it again from its own loop.
+class MenuWatch : public QObject {
+public:
+    explicit MenuWatch(QMenu* menu) : menu_(menu) { menu_->installEventFilter(this); }
+    ~MenuWatch() override { menu_->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == menu_ && event->type() == QEvent::Show) {
+            opened = true;
+            QTimer::singleShot(0, menu_, [menu = menu_] { menu->close(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    bool opened = false;
+
+private:
+    QMenu* menu_;
+};
 
 // A main window over fakes, a temporary application folder and registry.
 struct ShellFixture : FakeServices {
@@ -30,6 +53,16 @@ struct ShellFixture : FakeServices {
                 closeModalSoon();
             }
         });
+    }
+
+    QSystemTrayIcon* trayIcon() { return child<QSystemTrayIcon>(&form.systray(), "TrayIcon"); }
+
+    // Presses the right button over the icon and tells whether that opened the
+    // tray menu, which is closed again at once: true exactly while the tray is hooked.
+    bool rightClickOpensTheMenu() {
+        MenuWatch watch(form.RTMenu());
+        emit trayIcon()->activated(QSystemTrayIcon::Context);
+        return watch.opened;
     }
 
     BellnoteMod store;

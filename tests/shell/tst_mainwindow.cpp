@@ -3,6 +3,8 @@
 #include "platform/ConfigKeys.h"
 #include "shell/BellnoteApplication.h"
 #include "shell/Topmost.h"
+#include "support/Controls.h"
+#include "support/WindowChecks.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -79,6 +81,21 @@ private slots:
                 next = next->nextInFocusChain();
             QCOMPARE(next, order[i + 1]);
         }
+    }
+
+    void controlsInsideTheWindow() {
+        ShellFixture f;
+        WindowChecks::insideParents(&f.form);
+    }
+
+    void nothingOverlaps() {
+        ShellFixture f;
+        WindowChecks::noOverlaps(&f.form);
+    }
+
+    void focusChainAsListed() {
+        ShellFixture f;
+        WindowChecks::tabOrder(&f.form, {"Text1", "OkCmd", "delaytxt", "delaycmd"});
     }
 
     void alertTextIsPlainAndShownOnTop() {
@@ -169,11 +186,11 @@ private slots:
         f.set(ConfigKeys::BatAlrm, "0");
         f.set(ConfigKeys::Startup, "0");
         f.start();
-        QVERIFY(f.form.systray().icon()->isVisible());
+        QVERIFY(f.trayIcon()->isVisible());
         QCloseEvent event;
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, QApplication::sendEvent(&f.form, &event));
-        QVERIFY(!f.form.systray().icon()->isVisible());
-        QCOMPARE(f.form.systray().TrayHooked, qint16(0));
+        QVERIFY(!f.trayIcon()->isVisible());
+        QVERIFY(!f.rightClickOpensTheMenu());
     }
 
     void uncaughtFailureIsShownAndEndsTheProgram() {

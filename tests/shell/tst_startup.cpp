@@ -83,10 +83,11 @@ private slots:
         // Every start ends loaded, with the icon and the window hidden.
         QCOMPARE(f.store.entryCount(), 1);
         QCOMPARE(f.store.nextDue().text, QByteArray("x"));
-        QVERIFY(f.form.systray().icon()->isVisible());
-        QCOMPARE(f.form.systray().icon()->toolTip(), QStringLiteral("Bellnote is ON"));
-        QCOMPARE(f.form.systray().TrayHooked, qint16(-1));
+        QVERIFY(f.trayIcon()->isVisible());
+        QCOMPARE(f.trayIcon()->toolTip(), QStringLiteral("Bellnote is ON"));
         QVERIFY(!f.form.isVisible());
+        // Last: the menu's own loop lets the clock tick.
+        QVERIFY(f.rightClickOpensTheMenu());
     }
 
     void firstRunTextIsExact() {
@@ -103,7 +104,7 @@ private slots:
         f.start();
         QCOMPARE(f.boxes.texts(), QStringList{"Error 13: Type mismatch"});
         QCOMPARE(f.boxes.shown[0].icon, MsgIcon::Critical);
-        QVERIFY(f.form.systray().icon()->isVisible());
+        QVERIFY(f.trayIcon()->isVisible());
         QVERIFY(!f.form.isVisible());
     }
 
@@ -135,7 +136,7 @@ private slots:
         QVERIFY2(f.boxes.shown[0].text.startsWith(error), qPrintable(f.boxes.shown[0].text));
         QVERIFY(!f.store.hasScheduleFile());
         QCOMPARE(f.store.entryCount(), 0);
-        QVERIFY(f.form.systray().icon()->isVisible());
+        QVERIFY(f.trayIcon()->isVisible());
         QVERIFY(!f.form.isVisible());
     }
 
@@ -160,7 +161,7 @@ private slots:
         f.folder.write("Bellnote.rsf", "no separators\r\n");
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.start());
         QCOMPARE(f.boxes.texts(), QStringList{BellnoteMod::corruptText()});
-        QVERIFY(!f.form.systray().icon()->isVisible());
+        QVERIFY(!f.trayIcon()->isVisible());
     }
 };
 

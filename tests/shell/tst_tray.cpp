@@ -15,48 +15,53 @@ class TestTray : public QObject {
 private slots:
     void hookStateMachine() {
         Systray tray;
+        QSystemTrayIcon* icon = child<QSystemTrayIcon>(&tray, "TrayIcon");
         int first = 0, second = 0;
-        tray.UnhookTrayWindow(); // without a hook: nothing
-        QCOMPARE(tray.TrayHooked, qint16(0));
+        tray.UnhookTrayWindow(); // without a hook: nothing, so the next hook takes effect
         tray.TrayWindowProc(QSystemTrayIcon::Context);
 
         QWidget w1, w2;
         tray.HookTrayWindow(&w1, [&] { ++first; });
         tray.HookTrayWindow(&w2, [&] { ++second; });
-        QCOMPARE(tray.TrayHooked, qint16(-1));
-        QCOMPARE(tray.HookedWindow, &w1);
         for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick,
                             QSystemTrayIcon::MiddleClick, QSystemTrayIcon::Unknown})
             tray.TrayWindowProc(reason);
         QCOMPARE(first, 0);
+        // Hooked, and by the first hook only: the right button reaches its handler.
         tray.TrayWindowProc(QSystemTrayIcon::Context);
         QCOMPARE(first, 1);
         QCOMPARE(second, 0);
 
+        // Unhooked: the right button reaches nothing, and a new hook takes effect.
         tray.UnhookTrayWindow();
-        QCOMPARE(tray.TrayHooked, qint16(0));
-        emit tray.icon()->activated(QSystemTrayIcon::Context);
+        emit icon->activated(QSystemTrayIcon::Context);
+        QCOMPARE(first, 1);
+        tray.HookTrayWindow(&w2, [&] { ++second; });
+        emit icon->activated(QSystemTrayIcon::Context);
+        QCOMPARE(second, 1);
         QCOMPARE(first, 1);
     }
 
     void iconSignalReachesTheHandler() {
         Systray tray;
+        QSystemTrayIcon* icon = child<QSystemTrayIcon>(&tray, "TrayIcon");
         QWidget w;
         int calls = 0;
         tray.HookTrayWindow(&w, [&] { ++calls; });
-        emit tray.icon()->activated(QSystemTrayIcon::Context);
-        emit tray.icon()->activated(QSystemTrayIcon::Trigger);
+        emit icon->activated(QSystemTrayIcon::Context);
+        emit icon->activated(QSystemTrayIcon::Trigger);
         QCOMPARE(calls, 1);
     }
 
     void addAndRemoveIcon() {
         Systray tray;
+        QSystemTrayIcon* icon = child<QSystemTrayIcon>(&tray, "TrayIcon");
         QWidget w;
         tray.AddTrayIcon(&w, QIcon(), QStringLiteral("Bellnote is ON"));
-        QVERIFY(tray.icon()->isVisible());
-        QCOMPARE(tray.icon()->toolTip(), QStringLiteral("Bellnote is ON"));
+        QVERIFY(icon->isVisible());
+        QCOMPARE(icon->toolTip(), QStringLiteral("Bellnote is ON"));
         tray.RemoveTrayIcon();
-        QVERIFY(!tray.icon()->isVisible());
+        QVERIFY(!icon->isVisible());
     }
 
     void menuHasTheFiveItems() {
@@ -84,7 +89,7 @@ private slots:
             shown = f.form.RTMenu()->isVisible();
             f.form.RTMenu()->close();
         });
-        emit f.form.systray().icon()->activated(QSystemTrayIcon::Context);
+        emit f.trayIcon()->activated(QSystemTrayIcon::Context);
         QVERIFY(shown);
     }
 
@@ -142,8 +147,8 @@ private slots:
         QCOMPARE(f.boxes.shown[0].icon, MsgIcon::Warning);
         QCOMPARE(f.boxes.shown[0].buttons, MsgButtons::OkCancel);
         QCOMPARE(f.boxes.shown[0].title, QStringLiteral("Bellnote"));
-        QCOMPARE(f.form.systray().icon()->isVisible(), !ends);
-        QCOMPARE(f.form.systray().TrayHooked, qint16(ends ? 0 : -1));
+        QCOMPARE(f.trayIcon()->isVisible(), !ends);
+        QCOMPARE(f.rightClickOpensTheMenu(), !ends);
     }
 
     void closingEndsWithoutSavingAnOpenSettingsDialog() {

@@ -2,7 +2,9 @@
 #include "status/StatusCells.h"
 #include "status/StatusGrid.h"
 #include "store/BellnoteMod.h"
+#include "support/Controls.h"
 #include "support/FakeServices.h"
+#include "support/WindowChecks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,7 +75,7 @@ struct Status {
         QVERIFY(QTest::qWaitForWindowExposed(form));
     }
 
-    StatusGrid* grid() const { return form->BellnoteGrid; }
+    StatusGrid* grid() const { return child<StatusGrid>(form, "BellnoteGrid"); }
     QString cell(int row, int column) const {
         const QTableWidgetItem* item = grid()->item(row - 1, column);
         return item ? item->text() : QStringLiteral("<none>");
@@ -105,18 +107,24 @@ private slots:
         QCOMPARE(s.form->windowTitle(), QStringLiteral("Bellnote"));
         QVERIFY(s.form->testAttribute(Qt::WA_DeleteOnClose));
         QCOMPARE(s.form->size(), QSize(453, 255));
-        QCOMPARE(s.form->Label1->text(), QStringLiteral("Display Bellnote Status"));
-        QVERIFY(s.form->Label1->font().bold() && s.form->Label1->font().underline());
-        QCOMPARE(s.form->RetBellnoteCmd->text(), QStringLiteral("&Return to Bellnote"));
-        QCOMPARE(s.form->RetBellnoteCmd->accessibleName(), QStringLiteral("Return to Bellnote"));
-        QCOMPARE(s.form->DelBellnote_RTClk->text(), QStringLiteral("&Delete Bellnote"));
+        QCOMPARE(child<QLabel>(s.form, "Label1")->text(),
+                 QStringLiteral("Display Bellnote Status"));
+        QVERIFY(child<QLabel>(s.form, "Label1")->font().bold() &&
+                child<QLabel>(s.form, "Label1")->font().underline());
+        QCOMPARE(child<QPushButton>(s.form, "RetBellnoteCmd")->text(),
+                 QStringLiteral("&Return to Bellnote"));
+        QCOMPARE(child<QPushButton>(s.form, "RetBellnoteCmd")->accessibleName(),
+                 QStringLiteral("Return to Bellnote"));
+        QCOMPARE(child<QAction>(s.form, "DelBellnote_RTClk")->text(),
+                 QStringLiteral("&Delete Bellnote"));
         for (const char* name : {"Label1", "BellnoteGrid", "RetBellnoteCmd", "RTClk_Grid"})
             QVERIFY2(s.form->findChild<QObject*>(QString::fromLatin1(name)), name);
         // Captions are not cut by boxes narrower than the font needs.
-        for (QWidget* w :
-             {static_cast<QWidget*>(s.form->Label1), static_cast<QWidget*>(s.form->RetBellnoteCmd)})
+        for (QWidget* w : {static_cast<QWidget*>(child<QLabel>(s.form, "Label1")),
+                           static_cast<QWidget*>(child<QPushButton>(s.form, "RetBellnoteCmd"))})
             QVERIFY(w->width() >= w->sizeHint().width());
-        QVERIFY(s.form->RTClk_Grid->actions() == QList<QAction*>{s.form->DelBellnote_RTClk});
+        QVERIFY(child<QMenu>(s.form, "RTClk_Grid")->actions() ==
+                QList<QAction*>{child<QAction>(s.form, "DelBellnote_RTClk")});
     }
 
     // Keyboard order: the button, then the grid; the label takes no focus.
@@ -132,13 +140,39 @@ private slots:
         s.open();
         s.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.form));
-        QCOMPARE(QApplication::focusWidget(), s.form->RetBellnoteCmd);
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(s.form, "RetBellnoteCmd"));
 
-        s.form->RetBellnoteCmd->setFocus(Qt::TabFocusReason);
+        child<QPushButton>(s.form, "RetBellnoteCmd")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), s.grid());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), s.form->RetBellnoteCmd);
+        QCOMPARE(QApplication::focusWidget(), child<QPushButton>(s.form, "RetBellnoteCmd"));
+    }
+
+    void controlsInsideTheWindow() {
+        Status s;
+        s.writeFile({A, B, C});
+        s.open();
+        WindowChecks::insideParents(s.form);
+    }
+
+    void nothingOverlaps() {
+        Status s;
+        s.writeFile({A, B, C});
+        s.open();
+        WindowChecks::noOverlaps(s.form);
+    }
+
+    void nothingIsClipped() {
+        Status s;
+        s.open();
+        WindowChecks::captionsNotCut(s.form);
+    }
+
+    void focusChainAsListed() {
+        Status s;
+        s.open();
+        WindowChecks::tabOrder(s.form, {"RetBellnoteCmd", "BellnoteGrid"});
     }
 
     void headingString() {
@@ -274,7 +308,7 @@ private slots:
         s.chooseDelete = false;
         s.selectRow(1);
         s.press(Qt::RightButton, s.rowCentre(3));
-        QCOMPARE(s.poppedMenu, s.form->RTClk_Grid);
+        QCOMPARE(s.poppedMenu, child<QMenu>(s.form, "RTClk_Grid"));
         QCOMPARE(s.poppedAt, s.grid()->viewport()->mapToGlobal(s.rowCentre(3)));
         QCOMPARE(s.form->RowSel(), 1);
         QVERIFY(s.fake.boxes.shown.isEmpty());
@@ -449,7 +483,7 @@ private slots:
         Status s;
         s.writeFile({A});
         s.open();
-        QTest::mouseClick(s.form->RetBellnoteCmd, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(s.form, "RetBellnoteCmd"), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(s.form.isNull());
         // A closed list no longer follows the store.

@@ -2,7 +2,9 @@
 #include "platform/ConfigKeys.h"
 #include "settings/SettingCheckBox.h"
 #include "settings/Settingsfrm.h"
+#include "support/Controls.h"
 #include "support/FakeServices.h"
+#include "support/WindowChecks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,8 +48,9 @@ struct Settings {
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
     }
     QList<int> states() const {
-        return {dialog->StartupChkbx->state(), dialog->SndChkbx->state(),
-                dialog->enbatalrmchkbx->state()};
+        return {child<SettingCheckBox>(dialog, "StartupChkbx")->state(),
+                child<SettingCheckBox>(dialog, "SndChkbx")->state(),
+                child<SettingCheckBox>(dialog, "enbatalrmchkbx")->state()};
     }
     void deleteClosed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
@@ -57,7 +60,7 @@ enum class ClosePath { Button, CloseEvent, Escape, Reject, Platform };
 void closeBy(Settingsfrm* dialog, ClosePath path) {
     switch (path) {
     case ClosePath::Button:
-        QTest::mouseClick(dialog->CloseCmd, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(dialog, "CloseCmd"), Qt::LeftButton);
         break;
     case ClosePath::CloseEvent:
         dialog->close();
@@ -87,14 +90,18 @@ private slots:
         Settingsfrm* d = s.dialog;
         QCOMPARE(d->windowTitle(), QStringLiteral("Bellnote - Settings"));
         QVERIFY(d->testAttribute(Qt::WA_DeleteOnClose));
-        QCOMPARE(d->StartupChkbx->text(), QStringLiteral("Start at Windows startup"));
-        QCOMPARE(d->SndChkbx->text(), QStringLiteral("&Enable sound alarm"));
-        QCOMPARE(d->CloseCmd->text(), QStringLiteral("&Close this window"));
-        QCOMPARE(d->SelSoundCmd->text(), QStringLiteral("&Select Sound"));
-        QCOMPARE(d->enbatalrmchkbx->text(),
+        QCOMPARE(child<SettingCheckBox>(d, "StartupChkbx")->text(),
+                 QStringLiteral("Start at Windows startup"));
+        QCOMPARE(child<SettingCheckBox>(d, "SndChkbx")->text(),
+                 QStringLiteral("&Enable sound alarm"));
+        QCOMPARE(child<QPushButton>(d, "CloseCmd")->text(), QStringLiteral("&Close this window"));
+        QCOMPARE(child<QPushButton>(d, "SelSoundCmd")->text(), QStringLiteral("&Select Sound"));
+        QCOMPARE(child<SettingCheckBox>(d, "enbatalrmchkbx")->text(),
                  QStringLiteral("Enable &Battery Alarm") + QString(22, u' ') + QStringLiteral("%"));
-        QCOMPARE(d->SndChkbx->accessibleName(), QStringLiteral("Enable sound alarm"));
-        QCOMPARE(d->enbatalrmchkbx->accessibleName(), QStringLiteral("Enable Battery Alarm %"));
+        QCOMPARE(child<SettingCheckBox>(d, "SndChkbx")->accessibleName(),
+                 QStringLiteral("Enable sound alarm"));
+        QCOMPARE(child<SettingCheckBox>(d, "enbatalrmchkbx")->accessibleName(),
+                 QStringLiteral("Enable Battery Alarm %"));
         for (const char* name : {"StartupChkbx", "SndChkbx", "CloseCmd", "SelSoundCmd",
                                  "enbatalrmchkbx", "BAT_ALRM_VALUE"})
             QVERIFY2(d->findChild<QWidget*>(QString::fromLatin1(name)), name);
@@ -106,9 +113,9 @@ private slots:
         }
         // The number box lies in the gap of the caption's ink between the
         // words and the percent sign.
-        const QRect box = d->BAT_ALRM_VALUE->geometry();
-        const QRect check = d->enbatalrmchkbx->geometry();
-        const QImage caption = d->enbatalrmchkbx->grab().toImage();
+        const QRect box = child<QLineEdit>(d, "BAT_ALRM_VALUE")->geometry();
+        const QRect check = child<SettingCheckBox>(d, "enbatalrmchkbx")->geometry();
+        const QImage caption = child<SettingCheckBox>(d, "enbatalrmchkbx")->grab().toImage();
         QList<bool> ink(caption.width(), false);
         for (int x = 0; x < caption.width(); ++x)
             for (int y = 0; y < caption.height(); ++y)
@@ -121,9 +128,10 @@ private slots:
         QVERIFY(box.left() - check.left() > wordsEnd);
         QVERIFY(box.right() - check.left() < percentStart);
         QVERIFY(box.center().y() - check.center().y() <= 2);
-        QCOMPARE(d->BAT_ALRM_VALUE->font().pointSizeF(), 9.75);
-        QCOMPARE(d->StartupChkbx->font().pointSize(), 9);
-        QVERIFY(d->StartupChkbx->font().bold() && d->BAT_ALRM_VALUE->font().bold());
+        QCOMPARE(child<QLineEdit>(d, "BAT_ALRM_VALUE")->font().pointSizeF(), 9.75);
+        QCOMPARE(child<SettingCheckBox>(d, "StartupChkbx")->font().pointSize(), 9);
+        QVERIFY(child<SettingCheckBox>(d, "StartupChkbx")->font().bold() &&
+                child<QLineEdit>(d, "BAT_ALRM_VALUE")->font().bold());
     }
 
     // The keyboard goes through the controls in their tab order, from the
@@ -134,8 +142,10 @@ private slots:
         s.dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.dialog));
         Settingsfrm* d = s.dialog;
-        const QList<QWidget*> order{d->StartupChkbx, d->SndChkbx,       d->CloseCmd,
-                                    d->SelSoundCmd,  d->enbatalrmchkbx, d->BAT_ALRM_VALUE};
+        const QList<QWidget*> order{
+            child<SettingCheckBox>(d, "StartupChkbx"),   child<SettingCheckBox>(d, "SndChkbx"),
+            child<QPushButton>(d, "CloseCmd"),           child<QPushButton>(d, "SelSoundCmd"),
+            child<SettingCheckBox>(d, "enbatalrmchkbx"), child<QLineEdit>(d, "BAT_ALRM_VALUE")};
         QCOMPARE(QApplication::focusWidget(), order[0]);
         for (int i = 1; i <= order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -145,6 +155,32 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
             QCOMPARE(QApplication::focusWidget(), order[i]);
         }
+    }
+
+    void controlsInsideTheWindow() {
+        Settings s;
+        s.open();
+        WindowChecks::insideParents(s.dialog);
+    }
+
+    // The number box lies over the battery caption's blanks by design.
+    void nothingOverlaps() {
+        Settings s;
+        s.open();
+        WindowChecks::noOverlaps(s.dialog, {{"enbatalrmchkbx", "BAT_ALRM_VALUE"}});
+    }
+
+    void nothingIsClipped() {
+        Settings s;
+        s.open();
+        WindowChecks::captionsNotCut(s.dialog);
+    }
+
+    void focusChainAsListed() {
+        Settings s;
+        s.open();
+        WindowChecks::tabOrder(s.dialog, {"StartupChkbx", "SndChkbx", "CloseCmd", "SelSoundCmd",
+                                          "enbatalrmchkbx", "BAT_ALRM_VALUE"});
     }
 
     void load_data() {
@@ -187,9 +223,11 @@ private slots:
         s.store(values);
         s.open();
         QCOMPARE(s.states(), states);
-        QCOMPARE(s.dialog->BAT_ALRM_VALUE->text(), threshold);
+        QCOMPARE(child<QLineEdit>(s.dialog, "BAT_ALRM_VALUE")->text(), threshold);
         QCOMPARE(s.stored(), after);
-        QCOMPARE(s.dialog->StartupChkbx->checkState() == Qt::PartiallyChecked, states[0] == 2);
+        QCOMPARE(child<SettingCheckBox>(s.dialog, "StartupChkbx")->checkState() ==
+                     Qt::PartiallyChecked,
+                 states[0] == 2);
         QVERIFY(s.fake.boxes.shown.isEmpty());
     }
 
@@ -197,12 +235,12 @@ private slots:
         Settings s;
         s.store({"2", "0", "0", "10"});
         s.open();
-        QTest::mouseClick(s.dialog->StartupChkbx, Qt::LeftButton);
-        QCOMPARE(s.dialog->StartupChkbx->state(), 1);
-        QTest::mouseClick(s.dialog->StartupChkbx, Qt::LeftButton);
-        QCOMPARE(s.dialog->StartupChkbx->state(), 0);
-        QTest::mouseClick(s.dialog->StartupChkbx, Qt::LeftButton);
-        QCOMPARE(s.dialog->StartupChkbx->state(), 1);
+        QTest::mouseClick(child<SettingCheckBox>(s.dialog, "StartupChkbx"), Qt::LeftButton);
+        QCOMPARE(child<SettingCheckBox>(s.dialog, "StartupChkbx")->state(), 1);
+        QTest::mouseClick(child<SettingCheckBox>(s.dialog, "StartupChkbx"), Qt::LeftButton);
+        QCOMPARE(child<SettingCheckBox>(s.dialog, "StartupChkbx")->state(), 0);
+        QTest::mouseClick(child<SettingCheckBox>(s.dialog, "StartupChkbx"), Qt::LeftButton);
+        QCOMPARE(child<SettingCheckBox>(s.dialog, "StartupChkbx")->state(), 1);
     }
 
     void everyCloseSavesOnce_data() {
@@ -220,9 +258,10 @@ private slots:
         s.store({"0", "0", "0", "10"});
         s.open();
         QSignalSpy saved(s.dialog.data(), &Settingsfrm::settingsSaved);
-        QTest::mouseClick(s.dialog->StartupChkbx, Qt::LeftButton);
-        QTest::mouseClick(s.dialog->enbatalrmchkbx, Qt::LeftButton, {}, {5, 5});
-        s.dialog->BAT_ALRM_VALUE->setText(QStringLiteral(" 25 "));
+        QTest::mouseClick(child<SettingCheckBox>(s.dialog, "StartupChkbx"), Qt::LeftButton);
+        QTest::mouseClick(child<SettingCheckBox>(s.dialog, "enbatalrmchkbx"), Qt::LeftButton, {},
+                          {5, 5});
+        child<QLineEdit>(s.dialog, "BAT_ALRM_VALUE")->setText(QStringLiteral(" 25 "));
         closeBy(s.dialog, path);
         QCOMPARE(saved.size(), 1);
         QCOMPARE(s.stored(), (QStringList{"1", "0", "1", " 25 "}));
@@ -241,8 +280,8 @@ private slots:
         QPointer<Settingsfrm> dialog = new Settingsfrm(s.fake.services);
         QSignalSpy saved(dialog.data(), &Settingsfrm::settingsSaved);
         QTimer::singleShot(0, dialog, [&] {
-            dialog->SndChkbx->setState(0);
-            QTest::mouseClick(dialog->CloseCmd, Qt::LeftButton);
+            child<SettingCheckBox>(dialog, "SndChkbx")->setState(0);
+            QTest::mouseClick(child<QPushButton>(dialog, "CloseCmd"), Qt::LeftButton);
         });
         dialog->exec();
         QVERIFY(dialog.isNull());
@@ -286,7 +325,7 @@ private slots:
         // The autostart folder cannot be made: a file is in its place.
         s.fake.folder.write("autostart", "not a folder");
         s.open();
-        s.dialog->SndChkbx->setState(1);
+        child<SettingCheckBox>(s.dialog, "SndChkbx")->setState(1);
         s.dialog->close();
         QCOMPARE(s.stored(), (QStringList{"1", "1", "0", "10"}));
         QVERIFY(s.fake.boxes.shown.isEmpty());
@@ -319,11 +358,11 @@ private slots:
         Settings s;
         s.store({"0", "1", "1", "30"});
         s.open();
-        QTest::mouseClick(s.dialog->BAT_ALRM_VALUE, Qt::LeftButton);
-        s.dialog->BAT_ALRM_VALUE->selectAll();
-        QTest::keyClick(s.dialog->BAT_ALRM_VALUE, Qt::Key_Backspace);
-        QTest::keyClicks(s.dialog->BAT_ALRM_VALUE, typed);
-        QCOMPARE(s.dialog->BAT_ALRM_VALUE->text(), typed);
+        QTest::mouseClick(child<QLineEdit>(s.dialog, "BAT_ALRM_VALUE"), Qt::LeftButton);
+        child<QLineEdit>(s.dialog, "BAT_ALRM_VALUE")->selectAll();
+        QTest::keyClick(child<QLineEdit>(s.dialog, "BAT_ALRM_VALUE"), Qt::Key_Backspace);
+        QTest::keyClicks(child<QLineEdit>(s.dialog, "BAT_ALRM_VALUE"), typed);
+        QCOMPARE(child<QLineEdit>(s.dialog, "BAT_ALRM_VALUE")->text(), typed);
         s.dialog->close();
         // The other settings are saved whatever the threshold holds.
         QCOMPARE(s.stored(), (QStringList{"0", "1", "1", stored}));
@@ -344,7 +383,7 @@ private slots:
         QVERIFY2(s.fake.boxes.shown[0].text.contains("Unable to save registry key"),
                  qPrintable(s.fake.boxes.shown[0].text));
         QCOMPARE(s.states(), (QList<int>{0, 0, 0}));
-        QCOMPARE(s.dialog->BAT_ALRM_VALUE->text(), QStringLiteral("10"));
+        QCOMPARE(child<QLineEdit>(s.dialog, "BAT_ALRM_VALUE")->text(), QStringLiteral("10"));
         QCOMPARE(s.fake.end.calls, 0);
     }
 
@@ -356,7 +395,7 @@ private slots:
         // The copy cannot be written: its folder is gone.
         s.fake.services.appFolder = s.fake.folder.file("gone");
         s.open();
-        QTest::mouseClick(s.dialog->SelSoundCmd, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(s.dialog, "SelSoundCmd"), Qt::LeftButton);
         QCOMPARE(s.fake.boxes.texts(), QStringList{"Error 2: No such file or directory"});
         QCOMPARE(s.fake.boxes.shown[0].icon, MsgIcon::Critical);
         QVERIFY(s.dialog->isVisible());
@@ -393,7 +432,7 @@ private slots:
         s.open();
         const QStringList before = QDir(s.fake.folder.path()).entryList(QDir::Files);
         for (int i = 0; i < answers.size(); ++i)
-            QTest::mouseClick(s.dialog->SelSoundCmd, Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(s.dialog, "SelSoundCmd"), Qt::LeftButton);
         QCOMPARE(s.fake.dialogs.requests.size(), answers.size());
         const OpenFileRequest request = s.fake.dialogs.requests[0];
         QCOMPARE(request.filters, (QStringList{"*.wav", "All files (*)"}));
@@ -411,7 +450,7 @@ private slots:
         elsewhere.write("chime.wav", "RIFF chime");
         s.fake.dialogs.answers << elsewhere.file("chime.wav");
         s.open();
-        QTest::mouseClick(s.dialog->SelSoundCmd, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(s.dialog, "SelSoundCmd"), Qt::LeftButton);
         QCOMPARE(s.fake.folder.read("MTP.wav"), QByteArray("RIFF chime"));
     }
 };

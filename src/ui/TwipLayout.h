@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Twips.h"
+#include "ui/Twips.h"
 
 #include <QRect>
 

@@ -1,4 +1,4 @@
-#include "editor/TwipLayout.h"
+#include "ui/TwipLayout.h"
 
 #include <QLabel>
 #include <QPushButton>

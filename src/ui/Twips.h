@@ -21,4 +21,19 @@ inline QSize toPixels(int width, int height) {
     return {toPixels(width), toPixels(height)};
 }
 
+// Drops the part of a pixel instead of rounding. The main window was laid out
+// this way, and its alert keeps those pixels.
+inline QRect toPixelsTruncated(int left, int top, int width, int height) {
+    return {left / PerPixel, top / PerPixel, width / PerPixel, height / PerPixel};
+}
+
+// Fractional conversions, for drawing that is worked out in twips.
+constexpr double toPixelsF(double twips) {
+    return twips / PerPixel;
+}
+
+constexpr double fromPixels(double pixels) {
+    return pixels * PerPixel;
+}
+
 } // namespace Twips
