@@ -9,7 +9,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"
-#include "platform/SysfsBattery.h"
+#include "platform/linux/SysfsBattery.h"
 #include "store/BellnoteMod.h"
 #include "store/EntryLine.h"
 

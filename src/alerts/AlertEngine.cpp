@@ -9,9 +9,9 @@
 #include "platform/Conversions.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBoxes.h"
-#include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"
+#include "platform/linux/Registry.h"
 #include "store/BellnoteMod.h"
 #include "store/EntryLine.h"
 

@@ -3,7 +3,7 @@
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
 #include "platform/Conversions.h"
-#include "platform/Registry.h"
+#include "platform/linux/Registry.h"
 
 BatterySettings readBatterySettings(const QString& registryFile) {
     Registry registry(registryFile);

@@ -1,6 +1,6 @@
 #include "XvfbDisplay.h"
 #include "platform/BellnoteError.h"
-#include "platform/ui/DesktopLauncher.h"
+#include "platform/qt/DesktopLauncher.h"
 #include "support/TempFolder.h"
 
 #include <QApplication>

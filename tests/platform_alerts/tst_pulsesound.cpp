@@ -1,6 +1,6 @@
 #include "PulseHarness.h"
 #include "WavFixture.h"
-#include "platform/sound/PulseSound.h"
+#include "platform/linux/sound/PulseSound.h"
 #include "support/TempFolder.h"
 
 #include <QElapsedTimer>

@@ -1,4 +1,4 @@
-#include "platform/SysfsBattery.h"
+#include "platform/linux/SysfsBattery.h"
 #include "support/TempFolder.h"
 
 #include <QDir>

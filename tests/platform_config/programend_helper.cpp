@@ -1,6 +1,6 @@
 // Ends itself through ImmediateProgramEnd from inside the event loop, with
 // output still in the stdio buffers and a window whose close handler would talk.
-#include "platform/ui/ImmediateProgramEnd.h"
+#include "platform/qt/ImmediateProgramEnd.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,5 +1,5 @@
-#include "platform/Autostart.h"
 #include "platform/BellnoteError.h"
+#include "platform/linux/Autostart.h"
 #include "support/Failures.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"

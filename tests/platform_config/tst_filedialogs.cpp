@@ -1,4 +1,4 @@
-#include "platform/ui/QtFileDialogs.h"
+#include "platform/qt/QtFileDialogs.h"
 #include "support/TempFolder.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
-#include "platform/Registry.h"
+#include "platform/linux/Registry.h"
 #include "support/Failures.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"

@@ -2,10 +2,10 @@
 // race each other must never cost the schedule, the sound or the autostart
 // entry a byte, and must never be reported as done.
 
-#include "platform/Autostart.h"
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
-#include "platform/Registry.h"
+#include "platform/linux/Autostart.h"
+#include "platform/linux/Registry.h"
 #include "settings/SoundFileCopy.h"
 #include "store/BellnoteMod.h"
 #include "support/Fakes.h"

@@ -4,9 +4,9 @@
 #include "platform/BellnoteError.h"
 #include "platform/FileDialogs.h"
 #include "platform/Launcher.h"
-#include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"
+#include "platform/linux/Registry.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 

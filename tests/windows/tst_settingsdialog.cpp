@@ -1,5 +1,5 @@
-#include "platform/Autostart.h"
 #include "platform/ConfigKeys.h"
+#include "platform/linux/Autostart.h"
 #include "settings/SettingCheckBox.h"
 #include "settings/Settingsfrm.h"
 #include "support/FakeServices.h"

@@ -1,8 +1,8 @@
-#include "platform/Autostart.h"
+#include "platform/linux/Autostart.h"
 
 #include "platform/BellnoteError.h"
 #include "platform/FileAccess.h"
-#include "platform/UserConfig.h"
+#include "platform/linux/UserConfig.h"
 
 #include <QDir>
 #include <QFile>

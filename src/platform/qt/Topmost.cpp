@@ -1,4 +1,4 @@
-#include "shell/Topmost.h"
+#include "platform/Topmost.h"
 
 #include <QWidget>
 #include <QWindow>

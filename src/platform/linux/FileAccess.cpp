@@ -98,23 +98,30 @@ void removeStaleTemporaries(const QString& path) {
     }
 }
 
-ExclusiveLock::ExclusiveLock(const QString& lockPath) {
-    fd_ = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0)
+// flock, so the lock goes with the process however it ends.
+struct ExclusiveLock::Held {
+    int fd = -1;
+    ~Held() {
+        if (fd >= 0)
+            ::close(fd); // releases the lock
+    }
+};
+
+ExclusiveLock::ExclusiveLock(const QString& lockPath) : held_(std::make_unique<Held>()) {
+    const int fd =
+        ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
         throw BellnoteError::fromErrno(errno);
-    while (::flock(fd_, LOCK_EX) != 0) {
+    while (::flock(fd, LOCK_EX) != 0) {
         if (errno == EINTR)
             continue;
         const int err = errno;
-        ::close(fd_);
-        fd_ = -1;
+        ::close(fd);
         throw BellnoteError::fromErrno(err);
     }
+    held_->fd = fd;
 }
 
-ExclusiveLock::~ExclusiveLock() {
-    if (fd_ >= 0)
-        ::close(fd_); // releases the lock
-}
+ExclusiveLock::~ExclusiveLock() = default;
 
 } // namespace FileAccess

@@ -1,4 +1,4 @@
-#include "platform/sound/WavPlayback.h"
+#include "platform/linux/sound/WavPlayback.h"
 
 #include <pulse/simple.h>
 #include <sndfile.h>

@@ -1,6 +1,6 @@
-#include "platform/sound/PulseSound.h"
+#include "platform/linux/sound/PulseSound.h"
 
-#include "platform/sound/WavPlayback.h"
+#include "platform/linux/sound/WavPlayback.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "platform/MachineSerial.h"
+#include "platform/linux/SystemMachineSerial.h"
 
 #include "platform/BellnoteError.h"
 

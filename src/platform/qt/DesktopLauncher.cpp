@@ -1,4 +1,4 @@
-#include "platform/ui/DesktopLauncher.h"
+#include "platform/qt/DesktopLauncher.h"
 
 #include "platform/BellnoteError.h"
 

@@ -36,44 +36,52 @@ void syncFolderOf(const QByteArray& target) {
 
 } // namespace
 
-AtomicFile::AtomicFile(const QString& path) {
+// The temporary file beside the target, open for writing.
+struct AtomicFile::Temporary {
+    QByteArray target;
+    QByteArray name;
+    int fd = -1;
+
+    ~Temporary() { discard(); }
+    void discard() {
+        if (fd < 0)
+            return;
+        ::close(fd);
+        ::unlink(name.constData());
+        fd = -1;
+    }
+};
+
+AtomicFile::AtomicFile(const QString& path) : temporary_(std::make_unique<Temporary>()) {
     // A symbolic link stays a link: its target is the file replaced.
     const QFileInfo info(path);
-    target_ =
+    Temporary& t = *temporary_;
+    t.target =
         QFile::encodeName(info.isSymLink() && info.exists() ? info.canonicalFilePath() : path);
-    temporary_ = target_ + ".XXXXXX";
-    fd_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
-    if (fd_ < 0)
+    t.name = t.target + ".XXXXXX";
+    t.fd = ::mkostemp(t.name.data(), O_CLOEXEC);
+    if (t.fd < 0)
         throw BellnoteError::fromErrno(errno);
-    if (::fchmod(fd_, modeFor(target_)) != 0) {
+    if (::fchmod(t.fd, modeFor(t.target)) != 0) {
         const int err = errno;
-        discard();
+        t.discard();
         throw BellnoteError::fromErrno(err);
     }
 }
 
-AtomicFile::~AtomicFile() {
-    discard();
-}
-
-void AtomicFile::discard() {
-    if (fd_ < 0)
-        return;
-    ::close(fd_);
-    ::unlink(temporary_.constData());
-    fd_ = -1;
-}
+AtomicFile::~AtomicFile() = default;
 
 void AtomicFile::write(const char* data, qsizetype size) {
-    if (fd_ < 0)
+    Temporary& t = *temporary_;
+    if (t.fd < 0)
         throw BellnoteError::fromErrno(EBADF);
     while (size > 0) {
-        const ssize_t done = ::write(fd_, data, static_cast<size_t>(size));
+        const ssize_t done = ::write(t.fd, data, static_cast<size_t>(size));
         if (done < 0) {
             if (errno == EINTR)
                 continue;
             const int err = errno;
-            discard();
+            t.discard();
             throw BellnoteError::fromErrno(err);
         }
         data += done;
@@ -82,20 +90,21 @@ void AtomicFile::write(const char* data, qsizetype size) {
 }
 
 void AtomicFile::commit() {
-    if (fd_ < 0)
+    Temporary& t = *temporary_;
+    if (t.fd < 0)
         throw BellnoteError::fromErrno(EBADF);
     // A file system that defers allocation reports a full disk here at the latest.
-    if (::fsync(fd_) != 0) {
+    if (::fsync(t.fd) != 0) {
         const int err = errno;
-        discard();
+        t.discard();
         throw BellnoteError::fromErrno(err);
     }
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0 || ::rename(temporary_.constData(), target_.constData()) != 0) {
+    const int fd = t.fd;
+    t.fd = -1;
+    if (::close(fd) != 0 || ::rename(t.name.constData(), t.target.constData()) != 0) {
         const int err = errno;
-        ::unlink(temporary_.constData());
+        ::unlink(t.name.constData());
         throw BellnoteError::fromErrno(err);
     }
-    syncFolderOf(target_);
+    syncFolderOf(t.target);
 }

@@ -1,4 +1,4 @@
-#include "platform/ui/ImmediateProgramEnd.h"
+#include "platform/qt/ImmediateProgramEnd.h"
 
 #include <cstdio>
 #include <cstdlib>

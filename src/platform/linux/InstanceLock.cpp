@@ -1,6 +1,6 @@
 #include "platform/InstanceLock.h"
 
-#include "platform/UserConfig.h"
+#include "platform/linux/UserConfig.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -22,6 +22,26 @@ QString canonicalFolder(const QString& folder) {
     const QFileInfo info(folder);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+bool removeUnheldLock(QLockFile& file, const QString& path) {
+    // The owner takes the flock before it writes its process id, so a file
+    // without one may be a start that is half way: wait until it is old.
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    if (!file.getLockInfo(&pid, &host, &app) &&
+        QFileInfo(path).lastModified().secsTo(QDateTime::currentDateTime()) < HalfWrittenSeconds)
+        return false;
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT; // gone meanwhile: try again
+    // Holding the flock while unlinking, as QLockFile does, so two copies
+    // cannot both remove a lock and then both take a new one.
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
 }
 
 } // namespace
@@ -59,28 +79,8 @@ InstanceLock::Result InstanceLock::tryLock() {
     // QLockFile judges by the process id written in the file; after a reboot
     // that id may belong to another process named Bellnote, even this one.
     // The owner's flock on the file is what tells a live lock.
-    if (removeUnheldLock() && file_.tryLock(0))
+    if (removeUnheldLock(file_, path_) && file_.tryLock(0))
         return Result::Acquired;
     return file_.error() == QLockFile::LockFailedError ? Result::HeldElsewhere
                                                        : Result::Unavailable;
-}
-
-bool InstanceLock::removeUnheldLock() {
-    // The owner takes the flock before it writes its process id, so a file
-    // without one may be a start that is half way: wait until it is old.
-    qint64 pid = 0;
-    QString host;
-    QString app;
-    if (!file_.getLockInfo(&pid, &host, &app) &&
-        QFileInfo(path_).lastModified().secsTo(QDateTime::currentDateTime()) < HalfWrittenSeconds)
-        return false;
-    const QByteArray name = QFile::encodeName(path_);
-    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT; // gone meanwhile: try again
-    // Holding the flock while unlinking, as QLockFile does, so two copies
-    // cannot both remove a lock and then both take a new one.
-    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.constData()) == 0;
-    ::close(fd);
-    return removed;
 }

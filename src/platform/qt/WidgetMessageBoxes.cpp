@@ -1,4 +1,4 @@
-#include "platform/ui/WidgetMessageBoxes.h"
+#include "platform/qt/WidgetMessageBoxes.h"
 
 #include <QMessageBox>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "platform/UserConfig.h"
+#include "platform/linux/UserConfig.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,7 +1,7 @@
-#include "platform/Registry.h"
+#include "platform/linux/Registry.h"
 
 #include "platform/BellnoteError.h"
-#include "platform/UserConfig.h"
+#include "platform/linux/UserConfig.h"
 
 #include <QDir>
 #include <QSettings>
