@@ -1,10 +1,10 @@
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
 #include "platform/Services.h"
-#include "platform/linux/Autostart.h"
-#include "platform/linux/Registry.h"
+#include "platform/linux/IniSettings.h"
 #include "platform/linux/SysfsBattery.h"
 #include "platform/linux/SystemMachineSerial.h"
+#include "platform/linux/XdgAutostart.h"
 #include "platform/linux/sound/PulseSound.h"
 #include "platform/qt/DesktopLauncher.h"
 #include "platform/qt/ImmediateProgramEnd.h"
@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
     if (!claimAppFolder(lock, boxes))
         return 0;
 
+    IniSettings settings(IniSettings::defaultFile());
+    XdgAutostart autostart(XdgAutostart::defaultDir());
     SystemClock clock;
     QtFileDialogs dialogs;
     ImmediateProgramEnd end;
@@ -37,8 +39,8 @@ int main(int argc, char** argv) {
     PulseSound sound;
     DesktopLauncher launcher;
     Services services{BellnoteApplication::applicationDirPath(),
-                      Registry::defaultFile(),
-                      Autostart::defaultDir(),
+                      settings,
+                      autostart,
                       clock,
                       boxes,
                       dialogs,

@@ -10,8 +10,8 @@
 #include "platform/Launcher.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
+#include "platform/Settings.h"
 #include "platform/Sound.h"
-#include "platform/linux/Registry.h"
 #include "store/BellnoteMod.h"
 #include "store/EntryLine.h"
 
@@ -119,8 +119,7 @@ void AlertEngine::startProgramOnce() {
 
 void AlertEngine::playSoundIfEnabled() {
     try {
-        Registry registry(services_.registryFile);
-        if (Conversions::toInt16(registry.RegRead(ConfigKeys::Sound)) != 1)
+        if (Conversions::toInt16(services_.settings.RegRead(ConfigKeys::Sound)) != 1)
             return;
     } catch (const BellnoteError&) {
         return; // a missing or unreadable setting means no sound

@@ -1,13 +1,13 @@
 #include "settings/Settingsfrm.h"
 
+#include "platform/Autostart.h"
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
 #include "platform/Conversions.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
-#include "platform/linux/Autostart.h"
-#include "platform/linux/Registry.h"
+#include "platform/Settings.h"
 #include "platform/ui/Twips.h"
 #include "settings/SettingCheckBox.h"
 #include "settings/SoundFileCopy.h"
@@ -134,7 +134,7 @@ void Settingsfrm::layOverBlanks() {
 }
 
 void Settingsfrm::Form_Load() {
-    Registry reg(services_.registryFile);
+    Settings& reg = services_.settings;
     try {
         StartupChkbx->setState(Conversions::toInt16(reg.RegRead(ConfigKeys::Startup)));
         SndChkbx->setState(Conversions::toInt16(reg.RegRead(ConfigKeys::Sound)));
@@ -164,7 +164,7 @@ void Settingsfrm::Form_Load() {
 }
 
 void Settingsfrm::Form_Unload() {
-    Registry reg(services_.registryFile);
+    Settings& reg = services_.settings;
     const int startup = StartupChkbx->state();
     ignoringFailure([&] { reg.RegWrite(ConfigKeys::Startup, QString::number(startup)); });
     ignoringFailure([&] { reg.RegWrite(ConfigKeys::Sound, QString::number(SndChkbx->state())); });
@@ -178,7 +178,7 @@ void Settingsfrm::Form_Unload() {
         reg.RegWrite(ConfigKeys::BatAlrmVal, threshold);
     });
     ignoringFailure([&] {
-        Autostart autostart(services_.autostartDir);
+        Autostart& autostart = services_.autostart;
         if (startup == 1)
             autostart.write(services_.appFolder);
         else

@@ -6,8 +6,8 @@
 #include "platform/ConfigKeys.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
+#include "platform/Settings.h"
 #include "platform/Topmost.h"
-#include "platform/linux/Registry.h"
 #include "settings/Settingsfrm.h"
 #include "shell/BellIcon.h"
 #include "shell/StartupSettings.h"
@@ -163,7 +163,7 @@ void Bellnotefrm::runStartupStep(const std::function<void()>& step) {
 
 void Bellnotefrm::Form_Load() {
     runStartupStep([this] {
-        const BatterySettings battery = readBatterySettings(services_.registryFile);
+        const BatterySettings battery = readBatterySettings(services_.settings);
         alerts_.bat_status_query = battery.enabled;
         alerts_.bat_alrm_setval = battery.threshold;
     });
@@ -179,7 +179,7 @@ void Bellnotefrm::Form_Load() {
 
 void Bellnotefrm::Registry_Reader() {
     try {
-        Registry(services_.registryFile).RegRead(ConfigKeys::Startup);
+        services_.settings.RegRead(ConfigKeys::Startup);
         return;
     } catch (const BellnoteError&) {
     }

@@ -1,5 +1,5 @@
 #include "platform/BellnoteError.h"
-#include "platform/linux/Autostart.h"
+#include "platform/linux/XdgAutostart.h"
 #include "support/Failures.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
@@ -98,7 +98,7 @@ private slots:
     void execValue() {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        QCOMPARE(Autostart::execValue(path), expected);
+        QCOMPARE(XdgAutostart::execValue(path), expected);
     }
 
     // In the file, each backslash of the Exec value is itself escaped.
@@ -117,7 +117,7 @@ private slots:
     void execLineInFile() {
         QFETCH(QString, exeFolder);
         QFETCH(QByteArray, expected);
-        Autostart autostart(autostartDir());
+        XdgAutostart autostart(autostartDir());
         autostart.write(exeFolder);
         QCOMPARE(execLine(folder_->read("config/autostart/Bellnote.desktop")), expected);
     }
@@ -135,7 +135,7 @@ private slots:
         QFETCH(QString, folderName);
         const QString exeFolder = folder_->file(folderName);
         QVERIFY(QDir().mkpath(exeFolder));
-        Autostart autostart(autostartDir());
+        XdgAutostart autostart(autostartDir());
         autostart.write(exeFolder);
         QCOMPARE(autostart.entryPath(), autostartDir() + "/Bellnote.desktop");
 
@@ -155,12 +155,12 @@ private slots:
     }
 
     void writePresentRemoveCycle() {
-        Autostart autostart(autostartDir());
+        XdgAutostart autostart(autostartDir());
         QVERIFY(!autostart.present());
         autostart.write("/first");
         QVERIFY(autostart.present());
         // A new object sees the same entry; writing again replaces it.
-        Autostart again(autostartDir());
+        XdgAutostart again(autostartDir());
         QVERIFY(again.present());
         again.write("/second");
         QCOMPARE(execLine(folder_->read("config/autostart/Bellnote.desktop")),
@@ -174,7 +174,7 @@ private slots:
     }
 
     void removeWithoutEntryFails() {
-        Autostart autostart(autostartDir());
+        XdgAutostart autostart(autostartDir());
         QCOMPARE(failureNumber([&] { autostart.remove(); }), BellnoteError::FileNotFound);
         autostart.write("/opt");
         autostart.remove();
@@ -183,7 +183,7 @@ private slots:
 
     void writeFailureFails() {
         folder_->write("blocker", "x");
-        Autostart autostart(folder_->file("blocker/autostart"));
+        XdgAutostart autostart(folder_->file("blocker/autostart"));
         QVERIFY(failureNumber([&] { autostart.write("/opt"); }) != 0);
         QVERIFY(!autostart.present());
     }
@@ -202,7 +202,7 @@ private slots:
         QFETCH(QByteArray, xdgConfigHome);
         QFETCH(QString, expected);
         const ScopedEnv env("XDG_CONFIG_HOME", xdgConfigHome);
-        QCOMPARE(Autostart::defaultDir(), expected);
+        QCOMPARE(XdgAutostart::defaultDir(), expected);
     }
 };
 

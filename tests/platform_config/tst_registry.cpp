@@ -1,6 +1,6 @@
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
-#include "platform/linux/Registry.h"
+#include "platform/linux/IniSettings.h"
 #include "support/Failures.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
@@ -53,13 +53,14 @@ private slots:
     void absentValueFailsToRead() {
         QFETCH(QString, path);
         // No file at all, then a file that holds only other values.
-        auto failure = failureOf([&] { Registry(ini()).RegRead(path); });
+        auto failure = failureOf([&] { IniSettings(ini()).RegRead(path); });
         QVERIFY(failure);
         QCOMPARE(failure->number(), RegistryNotFound);
         QVERIFY2(failure->description().contains(path), qPrintable(failure->description()));
 
-        Registry(ini()).RegWrite(QStringLiteral("HKLM\\SOFTWARE\\OTHER\\X"), QStringLiteral("1"));
-        failure = failureOf([&] { Registry(ini()).RegRead(path); });
+        IniSettings(ini()).RegWrite(QStringLiteral("HKLM\\SOFTWARE\\OTHER\\X"),
+                                    QStringLiteral("1"));
+        failure = failureOf([&] { IniSettings(ini()).RegRead(path); });
         QVERIFY(failure);
         QCOMPARE(failure->number(), RegistryNotFound);
     }
@@ -68,26 +69,26 @@ private slots:
     void writeCreatesKeysAndFile() {
         QFETCH(QString, path);
         QVERIFY(!QFile::exists(ini()));
-        Registry(ini()).RegWrite(path, QStringLiteral("10"));
+        IniSettings(ini()).RegWrite(path, QStringLiteral("10"));
         QVERIFY(QFile::exists(ini()));
-        QCOMPARE(Registry(ini()).RegRead(path), QStringLiteral("10"));
-        QCOMPARE(Registry(copyOfFile()).RegRead(path), QStringLiteral("10"));
+        QCOMPARE(IniSettings(ini()).RegRead(path), QStringLiteral("10"));
+        QCOMPARE(IniSettings(copyOfFile()).RegRead(path), QStringLiteral("10"));
     }
 
     void writeReplacesValue() {
-        Registry(ini()).RegWrite(ConfigKeys::BatAlrmVal, QStringLiteral("10"));
-        Registry(ini()).RegWrite(ConfigKeys::BatAlrmVal, QStringLiteral("25"));
-        QCOMPARE(Registry(copyOfFile()).RegRead(ConfigKeys::BatAlrmVal), QStringLiteral("25"));
+        IniSettings(ini()).RegWrite(ConfigKeys::BatAlrmVal, QStringLiteral("10"));
+        IniSettings(ini()).RegWrite(ConfigKeys::BatAlrmVal, QStringLiteral("25"));
+        QCOMPARE(IniSettings(copyOfFile()).RegRead(ConfigKeys::BatAlrmVal), QStringLiteral("25"));
     }
 
     void fivePathsStayApart() {
         const QStringList paths{ConfigKeys::Startup, ConfigKeys::Sound, ConfigKeys::BatAlrm,
                                 ConfigKeys::BatAlrmVal, ConfigKeys::RunValue};
         for (const QString& path : paths)
-            Registry(ini()).RegWrite(path, QStringLiteral("value of ") + path);
+            IniSettings(ini()).RegWrite(path, QStringLiteral("value of ") + path);
         const QString copy = copyOfFile();
         for (const QString& path : paths)
-            QCOMPARE(Registry(copy).RegRead(path), QStringLiteral("value of ") + path);
+            QCOMPARE(IniSettings(copy).RegRead(path), QStringLiteral("value of ") + path);
     }
 
     // The documented layout: key parts are groups, the value name the key.
@@ -107,7 +108,7 @@ private slots:
     void pathMapsToSettingsKey() {
         QFETCH(QString, path);
         QFETCH(QString, settingsKey);
-        Registry(ini()).RegWrite(path, QStringLiteral("x"));
+        IniSettings(ini()).RegWrite(path, QStringLiteral("x"));
         const QSettings settings(copyOfFile(), QSettings::IniFormat);
         QCOMPARE(settings.allKeys(), QStringList{settingsKey});
     }
@@ -116,13 +117,13 @@ private slots:
         const QString plain = QStringLiteral("HKLM\\A\\B\\C");
         const QString slashed = QStringLiteral("HKLM\\A/B\\C");
         const QString encoded = QStringLiteral("HKLM\\A%2FB\\C");
-        Registry(ini()).RegWrite(plain, QStringLiteral("plain"));
-        Registry(ini()).RegWrite(slashed, QStringLiteral("slashed"));
-        Registry(ini()).RegWrite(encoded, QStringLiteral("encoded"));
+        IniSettings(ini()).RegWrite(plain, QStringLiteral("plain"));
+        IniSettings(ini()).RegWrite(slashed, QStringLiteral("slashed"));
+        IniSettings(ini()).RegWrite(encoded, QStringLiteral("encoded"));
         const QString copy = copyOfFile();
-        QCOMPARE(Registry(copy).RegRead(plain), QStringLiteral("plain"));
-        QCOMPARE(Registry(copy).RegRead(slashed), QStringLiteral("slashed"));
-        QCOMPARE(Registry(copy).RegRead(encoded), QStringLiteral("encoded"));
+        QCOMPARE(IniSettings(copy).RegRead(plain), QStringLiteral("plain"));
+        QCOMPARE(IniSettings(copy).RegRead(slashed), QStringLiteral("slashed"));
+        QCOMPARE(IniSettings(copy).RegRead(encoded), QStringLiteral("encoded"));
     }
 
     void trickyValueRoundTrips_data() {
@@ -157,36 +158,36 @@ private slots:
     }
     void trickyValueRoundTrips() {
         QFETCH(QString, value);
-        Registry(ini()).RegWrite(ConfigKeys::BatAlrmVal, value);
-        QCOMPARE(Registry(ini()).RegRead(ConfigKeys::BatAlrmVal), value);
-        QCOMPARE(Registry(copyOfFile()).RegRead(ConfigKeys::BatAlrmVal), value);
+        IniSettings(ini()).RegWrite(ConfigKeys::BatAlrmVal, value);
+        QCOMPARE(IniSettings(ini()).RegRead(ConfigKeys::BatAlrmVal), value);
+        QCOMPARE(IniSettings(copyOfFile()).RegRead(ConfigKeys::BatAlrmVal), value);
     }
 
     void deleteRemovesValue_data() { addAllPaths(); }
     void deleteRemovesValue() {
         QFETCH(QString, path);
         const QString neighbour = QStringLiteral("HKLM\\SOFTWARE\\BELLNOTE\\NEIGHBOUR");
-        Registry(ini()).RegWrite(path, QStringLiteral("1"));
-        Registry(ini()).RegWrite(neighbour, QStringLiteral("kept"));
-        Registry(ini()).RegDelete(path);
+        IniSettings(ini()).RegWrite(path, QStringLiteral("1"));
+        IniSettings(ini()).RegWrite(neighbour, QStringLiteral("kept"));
+        IniSettings(ini()).RegDelete(path);
         const QString copy = copyOfFile();
-        QVERIFY(failureOf([&] { Registry(copy).RegRead(path); }));
-        QCOMPARE(Registry(copy).RegRead(neighbour), QStringLiteral("kept"));
+        QVERIFY(failureOf([&] { IniSettings(copy).RegRead(path); }));
+        QCOMPARE(IniSettings(copy).RegRead(neighbour), QStringLiteral("kept"));
     }
 
     void deleteOfAbsentValueFails_data() { addAllPaths(); }
     void deleteOfAbsentValueFails() {
         QFETCH(QString, path);
         // Without a file, then with the value deleted once already.
-        auto failure = failureOf([&] { Registry(ini()).RegDelete(path); });
+        auto failure = failureOf([&] { IniSettings(ini()).RegDelete(path); });
         QVERIFY(failure);
         QCOMPARE(failure->number(), RegistryNotFound);
         QVERIFY2(failure->description().contains(path), qPrintable(failure->description()));
         QVERIFY(!QFile::exists(ini()));
 
-        Registry(ini()).RegWrite(path, QStringLiteral("1"));
-        Registry(ini()).RegDelete(path);
-        failure = failureOf([&] { Registry(ini()).RegDelete(path); });
+        IniSettings(ini()).RegWrite(path, QStringLiteral("1"));
+        IniSettings(ini()).RegDelete(path);
+        failure = failureOf([&] { IniSettings(ini()).RegDelete(path); });
         QVERIFY(failure);
         QCOMPARE(failure->number(), RegistryNotFound);
     }
@@ -194,12 +195,12 @@ private slots:
     // A value and a subkey of the same name are different things.
     void deleteKeepsSubkeyOfSameName() {
         const QString value = QStringLiteral("HKLM\\SOFTWARE\\BELLNOTE");
-        Registry(ini()).RegWrite(value, QStringLiteral("value"));
-        Registry(ini()).RegWrite(ConfigKeys::Startup, QStringLiteral("1"));
-        Registry(ini()).RegDelete(value);
+        IniSettings(ini()).RegWrite(value, QStringLiteral("value"));
+        IniSettings(ini()).RegWrite(ConfigKeys::Startup, QStringLiteral("1"));
+        IniSettings(ini()).RegDelete(value);
         const QString copy = copyOfFile();
-        QVERIFY(failureOf([&] { Registry(copy).RegRead(value); }));
-        QCOMPARE(Registry(copy).RegRead(ConfigKeys::Startup), QStringLiteral("1"));
+        QVERIFY(failureOf([&] { IniSettings(copy).RegRead(value); }));
+        QCOMPARE(IniSettings(copy).RegRead(ConfigKeys::Startup), QStringLiteral("1"));
     }
 
     void failedWriteFails() {
@@ -207,13 +208,13 @@ private slots:
         folder_->write("blocker", "x");
         const QString blocked = folder_->file("blocker/registry.ini");
         const auto failure =
-            failureOf([&] { Registry(blocked).RegWrite(ConfigKeys::Startup, "1"); });
+            failureOf([&] { IniSettings(blocked).RegWrite(ConfigKeys::Startup, "1"); });
         QVERIFY(failure);
         QVERIFY(failure->number() != 0);
         QVERIFY2(failure->description().contains(ConfigKeys::Startup),
                  qPrintable(failure->description()));
         // Nothing of the failed write lingers for a later reader in this process.
-        QVERIFY(failureOf([&] { Registry(blocked).RegRead(ConfigKeys::Startup); }));
+        QVERIFY(failureOf([&] { IniSettings(blocked).RegRead(ConfigKeys::Startup); }));
     }
 
     void malformedPathFails_data() {
@@ -226,7 +227,7 @@ private slots:
     }
     void malformedPathFails() {
         QFETCH(QString, path);
-        Registry registry(ini());
+        IniSettings registry(ini());
         const auto read = failureOf([&] { registry.RegRead(path); });
         const auto write = failureOf([&] { registry.RegWrite(path, "1"); });
         const auto remove = failureOf([&] { registry.RegDelete(path); });
@@ -253,7 +254,7 @@ private slots:
         QFETCH(QByteArray, xdgConfigHome);
         QFETCH(QString, expected);
         const ScopedEnv env("XDG_CONFIG_HOME", xdgConfigHome);
-        QCOMPARE(Registry::defaultFile(), expected);
+        QCOMPARE(IniSettings::defaultFile(), expected);
     }
 };
 

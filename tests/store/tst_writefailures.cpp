@@ -4,8 +4,8 @@
 
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
-#include "platform/linux/Autostart.h"
-#include "platform/linux/Registry.h"
+#include "platform/linux/IniSettings.h"
+#include "platform/linux/XdgAutostart.h"
 #include "settings/SoundFileCopy.h"
 #include "store/BellnoteMod.h"
 #include "support/Fakes.h"
@@ -160,7 +160,7 @@ private slots:
 
     void failedAutostartWriteKeepsTheEntry() {
         TempFolder dir;
-        Autostart autostart(dir.path());
+        XdgAutostart autostart(dir.path());
         autostart.write(QStringLiteral("/opt/b"));
         const QByteArray old = dir.read("Bellnote.desktop");
         FakeMessageBoxes boxes;
@@ -174,7 +174,7 @@ private slots:
 
     void failedSettingsWriteKeepsTheSettings() {
         TempFolder dir;
-        Registry registry(dir.file("registry.ini"));
+        IniSettings registry(dir.file("registry.ini"));
         registry.RegWrite(ConfigKeys::BatAlrm, QStringLiteral("0"));
         registry.RegWrite(ConfigKeys::BatAlrmVal, QStringLiteral("10"));
         const QByteArray old = dir.read("registry.ini");

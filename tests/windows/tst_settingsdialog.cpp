@@ -1,5 +1,5 @@
 #include "platform/ConfigKeys.h"
-#include "platform/linux/Autostart.h"
+#include "platform/linux/XdgAutostart.h"
 #include "settings/SettingCheckBox.h"
 #include "settings/Settingsfrm.h"
 #include "support/FakeServices.h"
@@ -21,11 +21,11 @@ const QString Absent = QStringLiteral("<absent>");
 const QStringList Keys = {ConfigKeys::Startup, ConfigKeys::Sound, ConfigKeys::BatAlrm,
                           ConfigKeys::BatAlrmVal};
 
-struct Settings {
+struct SettingsFixture {
     FakeServices fake;
     QPointer<Settingsfrm> dialog;
 
-    ~Settings() { delete dialog.data(); }
+    ~SettingsFixture() { delete dialog.data(); }
 
     void store(const QStringList& values) {
         for (int i = 0; i < Keys.size(); ++i) {
@@ -39,7 +39,7 @@ struct Settings {
             out << fake.get(key);
         return out;
     }
-    Autostart autostart() const { return Autostart(fake.services.autostartDir); }
+    XdgAutostart autostart() const { return fake.autostart; }
     void open() {
         dialog = new Settingsfrm(fake.services);
         dialog->show();
@@ -82,7 +82,7 @@ class TestSettingsDialog : public QObject {
     Q_OBJECT
 private slots:
     void windowAndControls() {
-        Settings s;
+        SettingsFixture s;
         s.open();
         Settingsfrm* d = s.dialog;
         QCOMPARE(d->windowTitle(), QStringLiteral("Bellnote - Settings"));
@@ -129,7 +129,7 @@ private slots:
     // The keyboard goes through the controls in their tab order, from the
     // first, which has the focus when the dialog opens, round to it again.
     void tabOrder() {
-        Settings s;
+        SettingsFixture s;
         s.open();
         s.dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.dialog));
@@ -183,7 +183,7 @@ private slots:
         QFETCH(QList<int>, states);
         QFETCH(QString, threshold);
         QFETCH(QStringList, after);
-        Settings s;
+        SettingsFixture s;
         s.store(values);
         s.open();
         QCOMPARE(s.states(), states);
@@ -194,7 +194,7 @@ private slots:
     }
 
     void clicksNeverGrey() {
-        Settings s;
+        SettingsFixture s;
         s.store({"2", "0", "0", "10"});
         s.open();
         QTest::mouseClick(s.dialog->StartupChkbx, Qt::LeftButton);
@@ -216,7 +216,7 @@ private slots:
 
     void everyCloseSavesOnce() {
         QFETCH(ClosePath, path);
-        Settings s;
+        SettingsFixture s;
         s.store({"0", "0", "0", "10"});
         s.open();
         QSignalSpy saved(s.dialog.data(), &Settingsfrm::settingsSaved);
@@ -229,14 +229,14 @@ private slots:
         QVERIFY(s.autostart().present());
         QCOMPARE(s.fake.folder.read("autostart/Bellnote.desktop"),
                  QByteArray("[Desktop Entry]\nType=Application\nName=Bellnote\nExec=") +
-                     Autostart::execValue(s.fake.folder.path() + "/Bellnote").toUtf8() + "\n");
+                     XdgAutostart::execValue(s.fake.folder.path() + "/Bellnote").toUtf8() + "\n");
         s.deleteClosed();
         QVERIFY(s.dialog.isNull());
         QVERIFY(s.fake.boxes.shown.isEmpty());
     }
 
     void modalCloseSavesAndDeletes() {
-        Settings s;
+        SettingsFixture s;
         s.store({"1", "1", "0", "30"});
         QPointer<Settingsfrm> dialog = new Settingsfrm(s.fake.services);
         QSignalSpy saved(dialog.data(), &Settingsfrm::settingsSaved);
@@ -266,7 +266,7 @@ private slots:
         QFETCH(QString, startup);
         QFETCH(bool, presentBefore);
         QFETCH(bool, presentAfter);
-        Settings s;
+        SettingsFixture s;
         s.store({startup, "1", "0", "10"});
         if (presentBefore)
             s.autostart().write(QStringLiteral("/somewhere/else"));
@@ -275,13 +275,13 @@ private slots:
         QCOMPARE(s.stored(), (QStringList{startup, "1", "0", "10"}));
         QCOMPARE(s.autostart().present(), presentAfter);
         if (presentAfter)
-            QVERIFY(
-                s.fake.folder.read("autostart/Bellnote.desktop")
-                    .contains(Autostart::execValue(s.fake.folder.path() + "/Bellnote").toUtf8()));
+            QVERIFY(s.fake.folder.read("autostart/Bellnote.desktop")
+                        .contains(
+                            XdgAutostart::execValue(s.fake.folder.path() + "/Bellnote").toUtf8()));
     }
 
     void saveFailuresAreSilentStepByStep() {
-        Settings s;
+        SettingsFixture s;
         s.store({"1", "0", "0", "10"});
         // The autostart folder cannot be made: a file is in its place.
         s.fake.folder.write("autostart", "not a folder");
@@ -316,7 +316,7 @@ private slots:
     void mistypedThresholdKeepsTheStoredOne() {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        Settings s;
+        SettingsFixture s;
         s.store({"0", "1", "1", "30"});
         s.open();
         QTest::mouseClick(s.dialog->BAT_ALRM_VALUE, Qt::LeftButton);
@@ -333,10 +333,9 @@ private slots:
     }
 
     void failedWritesOfTheDefaultsAreShownOnce() {
-        Settings s;
-        // The registry's folder is a file: nothing can be read or written there.
-        s.fake.folder.write("blocked", "");
-        s.fake.services.registryFile = s.fake.folder.file("blocked/registry.ini");
+        SettingsFixture s;
+        // The settings cannot be reached: nothing can be read or written.
+        s.fake.settings.unreachable = true;
         s.open();
         QVERIFY(s.dialog->isVisible());
         QCOMPARE(s.fake.boxes.shown.size(), 1);
@@ -349,7 +348,7 @@ private slots:
     }
 
     void failedSoundCopyIsShown() {
-        Settings s;
+        SettingsFixture s;
         TempFolder elsewhere;
         elsewhere.write("chime.wav", "RIFF new sound");
         s.fake.dialogs.answers << elsewhere.file("chime.wav");
@@ -376,7 +375,7 @@ private slots:
     void chooseSound() {
         QFETCH(QStringList, answers);
         QFETCH(QByteArray, sound);
-        Settings s;
+        SettingsFixture s;
         TempFolder elsewhere;
         elsewhere.write("chime.wav", "RIFF new sound");
         s.fake.folder.write("MTP.wav", "RIFF old sound");
@@ -406,7 +405,7 @@ private slots:
     }
 
     void firstSoundCreatesTheFile() {
-        Settings s;
+        SettingsFixture s;
         TempFolder elsewhere;
         elsewhere.write("chime.wav", "RIFF chime");
         s.fake.dialogs.answers << elsewhere.file("chime.wav");

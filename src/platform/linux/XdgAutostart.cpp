@@ -1,4 +1,4 @@
-#include "platform/linux/Autostart.h"
+#include "platform/linux/XdgAutostart.h"
 
 #include "platform/BellnoteError.h"
 #include "platform/FileAccess.h"
@@ -42,13 +42,13 @@ QString escapedString(const QString& value) {
 
 } // namespace
 
-Autostart::Autostart(QString autostartDir) : dir_(std::move(autostartDir)) {}
+XdgAutostart::XdgAutostart(QString autostartDir) : dir_(std::move(autostartDir)) {}
 
-QString Autostart::entryPath() const {
+QString XdgAutostart::entryPath() const {
     return dir_ + QStringLiteral("/Bellnote.desktop");
 }
 
-void Autostart::write(const QString& exeFolder) {
+void XdgAutostart::write(const QString& exeFolder) {
     std::error_code ec;
     std::filesystem::create_directories(QFile::encodeName(dir_).toStdString(), ec);
     if (ec)
@@ -62,21 +62,21 @@ void Autostart::write(const QString& exeFolder) {
     FileAccess::replaceAtomically(entryPath(), entry.toUtf8());
 }
 
-void Autostart::remove() {
+void XdgAutostart::remove() {
     if (!present())
         throw BellnoteError::fileNotFound();
     FileAccess::remove(entryPath());
 }
 
-bool Autostart::present() const {
+bool XdgAutostart::present() const {
     return QFileInfo::exists(entryPath());
 }
 
-QString Autostart::defaultDir() {
+QString XdgAutostart::defaultDir() {
     return userConfigDir() + QStringLiteral("/autostart");
 }
 
-QString Autostart::execValue(const QString& programPath) {
+QString XdgAutostart::execValue(const QString& programPath) {
     QString out = QStringLiteral("\"");
     for (const QChar c : programPath) {
         switch (c.unicode()) {
