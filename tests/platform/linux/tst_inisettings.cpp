@@ -28,7 +28,7 @@ void addAllPaths() {
 
 } // namespace
 
-class TestRegistry : public QObject {
+class TestIniSettings : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempFolder> folder_;
@@ -258,5 +258,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRegistry)
-#include "tst_registry.moc"
+QTEST_GUILESS_MAIN(TestIniSettings)
+#include "tst_inisettings.moc"
