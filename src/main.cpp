@@ -1,3 +1,4 @@
+#include "BellnoteConfig.h"
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
 #include "platform/Services.h"

@@ -1,5 +1,7 @@
 #include "about/Aboutfrm.h"
 
+#include "BellnoteConfig.h"
+
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
