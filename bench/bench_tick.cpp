@@ -9,7 +9,9 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"
-#include "platform/SysfsBattery.h"
+#include "platform/linux/IniSettings.h"
+#include "platform/linux/SysfsBattery.h"
+#include "platform/linux/XdgAutostart.h"
 #include "store/BellnoteMod.h"
 #include "store/EntryLine.h"
 
@@ -51,6 +53,8 @@ struct Serial : MachineSerial {
 
 void BM_IdleTick(benchmark::State& state) {
     QTemporaryDir dir;
+    IniSettings settings(dir.filePath("registry.ini"));
+    XdgAutostart autostart(dir.filePath("autostart"));
     SystemClock clock;
     NoBoxes boxes;
     NoDialogs dialogs;
@@ -59,17 +63,8 @@ void BM_IdleTick(benchmark::State& state) {
     SysfsBattery battery;
     NoSound sound;
     NoLauncher launcher;
-    Services services{dir.path(),
-                      dir.filePath("registry.ini"),
-                      dir.filePath("autostart"),
-                      clock,
-                      boxes,
-                      dialogs,
-                      end,
-                      serial,
-                      battery,
-                      sound,
-                      launcher};
+    Services services{dir.path(), settings, autostart, clock, boxes,   dialogs,
+                      end,        serial,   battery,   sound, launcher};
     BellnoteMod store(dir.path(), serial, boxes, end);
     store.AppendEntry(
         EntryLine::join("12/31/99 23:59:59", Recurrence::Daily, "not yet", TaskKind::Message));

@@ -8,8 +8,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BELLNOTE_BUILD_DIR:-$root/build}
 exe="$build/bin/Bellnote"
 if [ ! -x "$exe" ]; then
-  echo "Bellnote is built, but there is no program to start yet."
-  exit 0
+  echo "run.sh: the build made no program to start ($exe is missing)." >&2
+  exit 1
 fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

@@ -1,15 +1,16 @@
-#include "platform/Autostart.h"
+#include "BellnoteConfig.h"
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
-#include "platform/MachineSerial.h"
-#include "platform/Registry.h"
 #include "platform/Services.h"
-#include "platform/SysfsBattery.h"
-#include "platform/sound/PulseSound.h"
-#include "platform/ui/DesktopLauncher.h"
-#include "platform/ui/ImmediateProgramEnd.h"
-#include "platform/ui/QtFileDialogs.h"
-#include "platform/ui/WidgetMessageBoxes.h"
+#include "platform/linux/IniSettings.h"
+#include "platform/linux/SysfsBattery.h"
+#include "platform/linux/SystemMachineSerial.h"
+#include "platform/linux/XdgAutostart.h"
+#include "platform/linux/sound/PulseSound.h"
+#include "platform/qt/DesktopLauncher.h"
+#include "platform/qt/ImmediateProgramEnd.h"
+#include "platform/qt/QtFileDialogs.h"
+#include "platform/qt/WidgetMessageBoxes.h"
 #include "shell/BellnoteApplication.h"
 #include "shell/Bellnotefrm.h"
 #include "shell/SingleInstance.h"
@@ -29,6 +30,8 @@ int main(int argc, char** argv) {
     if (!claimAppFolder(lock, boxes))
         return 0;
 
+    IniSettings settings(IniSettings::defaultFile());
+    XdgAutostart autostart(XdgAutostart::defaultDir());
     SystemClock clock;
     QtFileDialogs dialogs;
     ImmediateProgramEnd end;
@@ -37,8 +40,8 @@ int main(int argc, char** argv) {
     PulseSound sound;
     DesktopLauncher launcher;
     Services services{BellnoteApplication::applicationDirPath(),
-                      Registry::defaultFile(),
-                      Autostart::defaultDir(),
+                      settings,
+                      autostart,
                       clock,
                       boxes,
                       dialogs,

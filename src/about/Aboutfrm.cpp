@@ -1,5 +1,6 @@
 #include "about/Aboutfrm.h"
 
+#include "BellnoteConfig.h"
 #include "ui/Twips.h"
 
 #include <QFontMetricsF>

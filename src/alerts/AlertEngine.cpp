@@ -9,8 +9,8 @@
 #include "platform/Conversions.h"
 #include "platform/Launcher.h"
 #include "platform/MessageBoxes.h"
-#include "platform/Registry.h"
 #include "platform/Services.h"
+#include "platform/Settings.h"
 #include "platform/Sound.h"
 #include "store/BellnoteMod.h"
 #include "store/EntryLine.h"
@@ -91,8 +91,7 @@ void AlertEngine::startProgramOnce() {
 
 void AlertEngine::playSoundIfEnabled() {
     try {
-        Registry registry(services_.registryFile);
-        if (Conversions::toInt16(registry.RegRead(ConfigKeys::Sound)) != 1)
+        if (Conversions::toInt16(services_.settings.RegRead(ConfigKeys::Sound)) != 1)
             return;
     } catch (const BellnoteError&) {
         return; // a missing or unreadable setting means no sound

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 // Replaces a file's content as a whole: the bytes go to a temporary file
 // beside it ("<name>.XXXXXX"), every write is checked, the data is synced, and
 // only then is it renamed over the target. Until commit() succeeds the old
@@ -23,9 +25,6 @@ public:
     void commit();
 
 private:
-    void discard();
-
-    QByteArray target_;
-    QByteArray temporary_;
-    int fd_ = -1;
+    struct Temporary; // the platform's open temporary file
+    std::unique_ptr<Temporary> temporary_;
 };

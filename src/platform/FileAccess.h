@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 // Byte-exact file access for the schedule file. Every failure is a
 // BellnoteError carrying the platform's number and description.
 namespace FileAccess {
@@ -23,7 +25,7 @@ void remove(const QString& path);
 // left behind. Only safe while no other writer of `path` is at work.
 void removeStaleTemporaries(const QString& path);
 
-// An exclusive advisory lock (flock) on a lock file, held while it lives.
+// An exclusive advisory lock on a lock file, held while it lives.
 // Every writer of a file takes the same one around its read-modify-write,
 // so no change made by another process can vanish.
 class ExclusiveLock {
@@ -34,7 +36,8 @@ public:
     ExclusiveLock& operator=(const ExclusiveLock&) = delete;
 
 private:
-    int fd_ = -1;
+    struct Held; // the platform's open, locked file
+    std::unique_ptr<Held> held_;
 };
 
 } // namespace FileAccess

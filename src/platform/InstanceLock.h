@@ -24,15 +24,14 @@ public:
     Result tryLock();
     QString filePath() const { return path_; }
 
-    // $XDG_RUNTIME_DIR (cleared at logout, private to the user), else the
-    // Bellnote folder in the user's configuration folder.
+    // A folder private to the user, cleared at logout where the platform has
+    // one (Linux: $XDG_RUNTIME_DIR, else the Bellnote folder in the user's
+    // configuration folder).
     static QString defaultDir();
     // "Bellnote-<hash of the canonical path>.lock"
     static QString fileNameFor(const QString& appFolder);
 
 private:
-    bool removeUnheldLock();
-
     QString dir_;
     QString path_;
     QLockFile file_;

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class Autostart;
 class Battery;
 class Clock;
 class FileDialogs;
@@ -9,14 +10,15 @@ class Launcher;
 class MachineSerial;
 class MessageBoxes;
 class ProgramEnd;
+class Settings;
 class Sound;
 
 // What the windows reach the system through; main() fills it with the real
 // adapters, tests with fakes and temporary folders.
 struct Services {
     QString appFolder;    // folder of the executable: schedule and sound file
-    QString registryFile; // INI file behind the registry paths
-    QString autostartDir; // where Bellnote.desktop goes
+    Settings& settings;   // the values behind the registry paths
+    Autostart& autostart; // starting at login
     Clock& clock;
     MessageBoxes& boxes;
     FileDialogs& dialogs;

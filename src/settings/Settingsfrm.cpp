@@ -6,8 +6,8 @@
 #include "platform/Conversions.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
-#include "platform/Registry.h"
 #include "platform/Services.h"
+#include "platform/Settings.h"
 #include "settings/SettingCheckBox.h"
 #include "settings/SoundFileCopy.h"
 #include "ui/Mnemonic.h"
@@ -129,7 +129,7 @@ void Settingsfrm::layOverBlanks() {
 }
 
 void Settingsfrm::Form_Load() {
-    Registry reg(services_.registryFile);
+    Settings& reg = services_.settings;
     try {
         startupCheck_->setState(Conversions::toInt16(reg.RegRead(ConfigKeys::Startup)));
         soundCheck_->setState(Conversions::toInt16(reg.RegRead(ConfigKeys::Sound)));
@@ -159,7 +159,7 @@ void Settingsfrm::Form_Load() {
 }
 
 void Settingsfrm::Form_Unload() {
-    Registry reg(services_.registryFile);
+    Settings& reg = services_.settings;
     const int startup = startupCheck_->state();
     ignoringFailure([&] { reg.RegWrite(ConfigKeys::Startup, QString::number(startup)); });
     ignoringFailure(
@@ -174,7 +174,7 @@ void Settingsfrm::Form_Unload() {
         reg.RegWrite(ConfigKeys::BatAlrmVal, threshold);
     });
     ignoringFailure([&] {
-        Autostart autostart(services_.autostartDir);
+        Autostart& autostart = services_.autostart;
         if (startup == 1)
             autostart.write(services_.appFolder);
         else

@@ -5,12 +5,12 @@
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
 #include "platform/MessageBoxes.h"
-#include "platform/Registry.h"
 #include "platform/Services.h"
+#include "platform/Settings.h"
+#include "platform/Topmost.h"
 #include "settings/Settingsfrm.h"
 #include "shell/BellIcon.h"
 #include "shell/StartupSettings.h"
-#include "shell/Topmost.h"
 #include "status/MenuScrnfrm.h"
 #include "store/BellnoteMod.h"
 #include "ui/ScreenCentre.h"
@@ -158,7 +158,7 @@ void Bellnotefrm::runStartupStep(const std::function<void()>& step) {
 
 void Bellnotefrm::Form_Load() {
     runStartupStep([this] {
-        const BatterySettings battery = readBatterySettings(services_.registryFile);
+        const BatterySettings battery = readBatterySettings(services_.settings);
         alerts_.setBatteryAlarm(battery.enabled != 0, battery.threshold);
     });
     runStartupStep([this] { Registry_Reader(); });
@@ -173,7 +173,7 @@ void Bellnotefrm::Form_Load() {
 
 void Bellnotefrm::Registry_Reader() {
     try {
-        Registry(services_.registryFile).RegRead(ConfigKeys::Startup);
+        services_.settings.RegRead(ConfigKeys::Startup);
         return;
     } catch (const BellnoteError&) {
     }

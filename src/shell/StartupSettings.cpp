@@ -3,10 +3,9 @@
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
 #include "platform/Conversions.h"
-#include "platform/Registry.h"
+#include "platform/Settings.h"
 
-BatterySettings readBatterySettings(const QString& registryFile) {
-    Registry registry(registryFile);
+BatterySettings readBatterySettings(Settings& registry) {
     BatterySettings settings;
     try {
         if (Conversions::equalsOne(registry.RegRead(ConfigKeys::BatAlrm))) {

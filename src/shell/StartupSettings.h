@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
 #include <QtGlobal>
+
+class Settings;
 
 // The battery settings as start-up reads them.
 struct BatterySettings {
@@ -11,4 +12,4 @@ struct BatterySettings {
 
 // Reads BAT_ALRM and, when it equals 1, BAT_ALRM_VAL. When they cannot be
 // read or converted, writes the defaults "0" and "10" and returns the alarm off.
-BatterySettings readBatterySettings(const QString& registryFile);
+BatterySettings readBatterySettings(Settings& registry);

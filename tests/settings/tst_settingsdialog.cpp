@@ -1,5 +1,5 @@
-#include "platform/Autostart.h"
 #include "platform/ConfigKeys.h"
+#include "platform/linux/XdgAutostart.h"
 #include "settings/SettingCheckBox.h"
 #include "settings/Settingsfrm.h"
 #include "support/Controls.h"
@@ -23,11 +23,11 @@ const QString Absent = QStringLiteral("<absent>");
 const QStringList Keys = {ConfigKeys::Startup, ConfigKeys::Sound, ConfigKeys::BatAlrm,
                           ConfigKeys::BatAlrmVal};
 
-struct Settings {
+struct SettingsFixture {
     FakeServices fake;
     QPointer<Settingsfrm> dialog;
 
-    ~Settings() { delete dialog.data(); }
+    ~SettingsFixture() { delete dialog.data(); }
 
     void store(const QStringList& values) {
         for (int i = 0; i < Keys.size(); ++i) {
@@ -41,7 +41,7 @@ struct Settings {
             out << fake.get(key);
         return out;
     }
-    Autostart autostart() const { return Autostart(fake.services.autostartDir); }
+    XdgAutostart autostart() const { return fake.autostart; }
     void open() {
         dialog = new Settingsfrm(fake.services);
         dialog->show();
@@ -85,7 +85,7 @@ class TestSettingsDialog : public QObject {
     Q_OBJECT
 private slots:
     void windowAndControls() {
-        Settings s;
+        SettingsFixture s;
         s.open();
         Settingsfrm* d = s.dialog;
         QCOMPARE(d->windowTitle(), QStringLiteral("Bellnote - Settings"));
@@ -137,7 +137,7 @@ private slots:
     // The keyboard goes through the controls in their tab order, from the
     // first, which has the focus when the dialog opens, round to it again.
     void tabOrder() {
-        Settings s;
+        SettingsFixture s;
         s.open();
         s.dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.dialog));
@@ -158,26 +158,26 @@ private slots:
     }
 
     void controlsInsideTheWindow() {
-        Settings s;
+        SettingsFixture s;
         s.open();
         WindowChecks::insideParents(s.dialog);
     }
 
     // The number box lies over the battery caption's blanks by design.
     void nothingOverlaps() {
-        Settings s;
+        SettingsFixture s;
         s.open();
         WindowChecks::noOverlaps(s.dialog, {{"enbatalrmchkbx", "BAT_ALRM_VALUE"}});
     }
 
     void nothingIsClipped() {
-        Settings s;
+        SettingsFixture s;
         s.open();
         WindowChecks::captionsNotCut(s.dialog);
     }
 
     void focusChainAsListed() {
-        Settings s;
+        SettingsFixture s;
         s.open();
         WindowChecks::tabOrder(s.dialog, {"StartupChkbx", "SndChkbx", "CloseCmd", "SelSoundCmd",
                                           "enbatalrmchkbx", "BAT_ALRM_VALUE"});
@@ -219,7 +219,7 @@ private slots:
         QFETCH(QList<int>, states);
         QFETCH(QString, threshold);
         QFETCH(QStringList, after);
-        Settings s;
+        SettingsFixture s;
         s.store(values);
         s.open();
         QCOMPARE(s.states(), states);
@@ -232,7 +232,7 @@ private slots:
     }
 
     void clicksNeverGrey() {
-        Settings s;
+        SettingsFixture s;
         s.store({"2", "0", "0", "10"});
         s.open();
         QTest::mouseClick(child<SettingCheckBox>(s.dialog, "StartupChkbx"), Qt::LeftButton);
@@ -254,7 +254,7 @@ private slots:
 
     void everyCloseSavesOnce() {
         QFETCH(ClosePath, path);
-        Settings s;
+        SettingsFixture s;
         s.store({"0", "0", "0", "10"});
         s.open();
         QSignalSpy saved(s.dialog.data(), &Settingsfrm::settingsSaved);
@@ -268,14 +268,14 @@ private slots:
         QVERIFY(s.autostart().present());
         QCOMPARE(s.fake.folder.read("autostart/Bellnote.desktop"),
                  QByteArray("[Desktop Entry]\nType=Application\nName=Bellnote\nExec=") +
-                     Autostart::execValue(s.fake.folder.path() + "/Bellnote").toUtf8() + "\n");
+                     XdgAutostart::execValue(s.fake.folder.path() + "/Bellnote").toUtf8() + "\n");
         s.deleteClosed();
         QVERIFY(s.dialog.isNull());
         QVERIFY(s.fake.boxes.shown.isEmpty());
     }
 
     void modalCloseSavesAndDeletes() {
-        Settings s;
+        SettingsFixture s;
         s.store({"1", "1", "0", "30"});
         QPointer<Settingsfrm> dialog = new Settingsfrm(s.fake.services);
         QSignalSpy saved(dialog.data(), &Settingsfrm::settingsSaved);
@@ -305,7 +305,7 @@ private slots:
         QFETCH(QString, startup);
         QFETCH(bool, presentBefore);
         QFETCH(bool, presentAfter);
-        Settings s;
+        SettingsFixture s;
         s.store({startup, "1", "0", "10"});
         if (presentBefore)
             s.autostart().write(QStringLiteral("/somewhere/else"));
@@ -314,13 +314,13 @@ private slots:
         QCOMPARE(s.stored(), (QStringList{startup, "1", "0", "10"}));
         QCOMPARE(s.autostart().present(), presentAfter);
         if (presentAfter)
-            QVERIFY(
-                s.fake.folder.read("autostart/Bellnote.desktop")
-                    .contains(Autostart::execValue(s.fake.folder.path() + "/Bellnote").toUtf8()));
+            QVERIFY(s.fake.folder.read("autostart/Bellnote.desktop")
+                        .contains(
+                            XdgAutostart::execValue(s.fake.folder.path() + "/Bellnote").toUtf8()));
     }
 
     void saveFailuresAreSilentStepByStep() {
-        Settings s;
+        SettingsFixture s;
         s.store({"1", "0", "0", "10"});
         // The autostart folder cannot be made: a file is in its place.
         s.fake.folder.write("autostart", "not a folder");
@@ -355,7 +355,7 @@ private slots:
     void mistypedThresholdKeepsTheStoredOne() {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        Settings s;
+        SettingsFixture s;
         s.store({"0", "1", "1", "30"});
         s.open();
         QTest::mouseClick(child<QLineEdit>(s.dialog, "BAT_ALRM_VALUE"), Qt::LeftButton);
@@ -372,10 +372,9 @@ private slots:
     }
 
     void failedWritesOfTheDefaultsAreShownOnce() {
-        Settings s;
-        // The registry's folder is a file: nothing can be read or written there.
-        s.fake.folder.write("blocked", "");
-        s.fake.services.registryFile = s.fake.folder.file("blocked/registry.ini");
+        SettingsFixture s;
+        // The settings cannot be reached: nothing can be read or written.
+        s.fake.settings.unreachable = true;
         s.open();
         QVERIFY(s.dialog->isVisible());
         QCOMPARE(s.fake.boxes.shown.size(), 1);
@@ -388,7 +387,7 @@ private slots:
     }
 
     void failedSoundCopyIsShown() {
-        Settings s;
+        SettingsFixture s;
         TempFolder elsewhere;
         elsewhere.write("chime.wav", "RIFF new sound");
         s.fake.dialogs.answers << elsewhere.file("chime.wav");
@@ -415,7 +414,7 @@ private slots:
     void chooseSound() {
         QFETCH(QStringList, answers);
         QFETCH(QByteArray, sound);
-        Settings s;
+        SettingsFixture s;
         TempFolder elsewhere;
         elsewhere.write("chime.wav", "RIFF new sound");
         s.fake.folder.write("MTP.wav", "RIFF old sound");
@@ -445,7 +444,7 @@ private slots:
     }
 
     void firstSoundCreatesTheFile() {
-        Settings s;
+        SettingsFixture s;
         TempFolder elsewhere;
         elsewhere.write("chime.wav", "RIFF chime");
         s.fake.dialogs.answers << elsewhere.file("chime.wav");

@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
 #include "platform/ConfigKeys.h"
+#include "platform/Topmost.h"
 #include "shell/BellnoteApplication.h"
-#include "shell/Topmost.h"
 #include "support/Controls.h"
 #include "support/WindowChecks.h"
 

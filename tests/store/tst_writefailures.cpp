@@ -2,10 +2,10 @@
 // race each other must never cost the schedule, the sound or the autostart
 // entry a byte, and must never be reported as done.
 
-#include "platform/Autostart.h"
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
-#include "platform/Registry.h"
+#include "platform/linux/IniSettings.h"
+#include "platform/linux/XdgAutostart.h"
 #include "settings/SoundFileCopy.h"
 #include "store/BellnoteMod.h"
 #include "support/Fakes.h"
@@ -160,7 +160,7 @@ private slots:
 
     void failedAutostartWriteKeepsTheEntry() {
         TempFolder dir;
-        Autostart autostart(dir.path());
+        XdgAutostart autostart(dir.path());
         autostart.write(QStringLiteral("/opt/b"));
         const QByteArray old = dir.read("Bellnote.desktop");
         FakeMessageBoxes boxes;
@@ -174,7 +174,7 @@ private slots:
 
     void failedSettingsWriteKeepsTheSettings() {
         TempFolder dir;
-        Registry registry(dir.file("registry.ini"));
+        IniSettings registry(dir.file("registry.ini"));
         registry.RegWrite(ConfigKeys::BatAlrm, QStringLiteral("0"));
         registry.RegWrite(ConfigKeys::BatAlrmVal, QStringLiteral("10"));
         const QByteArray old = dir.read("registry.ini");

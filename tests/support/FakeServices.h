@@ -4,9 +4,10 @@
 #include "platform/BellnoteError.h"
 #include "platform/FileDialogs.h"
 #include "platform/Launcher.h"
-#include "platform/Registry.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"
+#include "platform/linux/XdgAutostart.h"
+#include "support/FakeSettings.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 
@@ -51,15 +52,17 @@ public:
     QStringList answers;
 };
 
-// Every service faked, over a temporary application folder and registry.
+// Every service faked, over a temporary application folder and settings in
+// memory; start at login writes a real entry into the temporary folder.
 struct FakeServices {
     // `appSubfolder` names an application folder inside the temporary one,
     // which a test may leave uncreated.
     explicit FakeServices(qint32 serialValue = 10, const QString& appSubfolder = QString())
-        : serial(serialValue), services{appSubfolder.isEmpty() ? folder.path()
+        : autostart(folder.file("autostart")),
+          serial(serialValue), services{appSubfolder.isEmpty() ? folder.path()
                                                                : folder.file(appSubfolder),
-                                        folder.file("registry.ini"),
-                                        folder.file("autostart"),
+                                        settings,
+                                        autostart,
                                         clock,
                                         boxes,
                                         dialogs,
@@ -69,18 +72,19 @@ struct FakeServices {
                                         sound,
                                         launcher} {}
 
-    Registry registry() const { return Registry(services.registryFile); }
-    void set(const QString& path, const QString& value) { registry().RegWrite(path, value); }
+    void set(const QString& path, const QString& value) { settings.RegWrite(path, value); }
     // The stored value, or "<absent>".
     QString get(const QString& path) const {
         try {
-            return registry().RegRead(path);
+            return settings.RegRead(path);
         } catch (const BellnoteError&) {
             return QStringLiteral("<absent>");
         }
     }
 
     TempFolder folder;
+    FakeSettings settings;
+    XdgAutostart autostart;
     FakeClock clock;
     FakeMessageBoxes boxes;
     FakeFileDialogs dialogs;

@@ -1,0 +1,122 @@
+#include "platform/linux/SysfsBattery.h"
+#include "support/TempFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+enum class Capacity { File, Absent, Unreadable };
+
+// One power_supply device as the kernel lays it out: a folder (or, as in the
+// real tree, a link to one) with a `type` and a `capacity` file.
+struct Device {
+    QString name;
+    QByteArray type;
+    QByteArray capacity;
+    Capacity how = Capacity::File;
+    bool linked = false;
+};
+
+Device unreadable(const QString& name) {
+    return {name, "Battery\n", {}, Capacity::Unreadable};
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+void build(const QString& root, const QList<Device>& devices) {
+    QVERIFY(QDir().mkpath(root));
+    for (const Device& d : devices) {
+        QString folder = root + '/' + d.name;
+        if (d.linked) {
+            const QString real = root + "/../devices/" + d.name;
+            QVERIFY(QDir().mkpath(real));
+            QVERIFY(QFile::link(real, folder));
+            folder = real;
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+        }
+        writeFile(folder + "/type", d.type);
+        // Root reads past any permission bits, so a folder in the file's
+        // place stands for a charge the driver fails to report.
+        if (d.how == Capacity::File)
+            writeFile(folder + "/capacity", d.capacity);
+        else if (d.how == Capacity::Unreadable)
+            QVERIFY(QDir().mkpath(folder + "/capacity"));
+    }
+}
+
+} // namespace
+
+class TestSysfsBattery : public QObject {
+    Q_OBJECT
+private slots:
+    void percent_data() {
+        QTest::addColumn<QList<Device>>("devices");
+        QTest::addColumn<int>("expected");
+        const Device ac{"AC", "Mains\n", {}, Capacity::Absent};
+        QTest::newRow("one battery") << QList<Device>{{"BAT0", "Battery\n", "85\n"}} << 85;
+        QTest::newRow("blanks around") << QList<Device>{{"BAT0", " Battery \n", "  42 \n"}} << 42;
+        QTest::newRow("empty") << QList<Device>{{"BAT0", "Battery\n", "0\n"}} << 0;
+        QTest::newRow("full") << QList<Device>{{"BAT0", "Battery\n", "100\n"}} << 100;
+        QTest::newRow("linked device")
+            << QList<Device>{{"BAT1", "Battery\n", "77\n", Capacity::File, true}} << 77;
+        QTest::newRow("mains only") << QList<Device>{ac} << 255;
+        QTest::newRow("no devices") << QList<Device>{} << 255;
+        QTest::newRow("garbage") << QList<Device>{{"BAT0", "Battery\n", "abc\n"}} << 255;
+        QTest::newRow("empty capacity") << QList<Device>{{"BAT0", "Battery\n", ""}} << 255;
+        QTest::newRow("over 100") << QList<Device>{{"BAT0", "Battery\n", "150\n"}} << 255;
+        QTest::newRow("negative") << QList<Device>{{"BAT0", "Battery\n", "-1\n"}} << 255;
+        QTest::newRow("no capacity")
+            << QList<Device>{{"BAT0", "Battery\n", {}, Capacity::Absent}} << 255;
+        QTest::newRow("unreadable") << QList<Device>{unreadable("BAT0")} << 255;
+        QTest::newRow("ups is not ours") << QList<Device>{{"ups", "UPS\n", "50\n"}} << 255;
+        QTest::newRow("mains and battery")
+            << QList<Device>{ac, {"BAT0", "Battery\n", "64\n"}} << 64;
+        QTest::newRow("first by name")
+            << QList<Device>{{"BAT1", "Battery\n", "90\n"}, {"BAT0", "Battery\n", "30\n"}} << 30;
+        QTest::newRow("first readable")
+            << QList<Device>{unreadable("BAT0"), {"BAT1", "Battery\n", "60\n"}} << 60;
+        QTest::newRow("hid battery without charge")
+            << QList<Device>{{"hid-mouse", "Battery\n", {}, Capacity::Absent},
+                             {"BAT0", "Battery\n", "12\n"}}
+            << 12;
+    }
+    void percent() {
+        QFETCH(QList<Device>, devices);
+        QFETCH(int, expected);
+        TempFolder tmp;
+        const QString root = tmp.file("class/power_supply");
+        build(root, devices);
+        SysfsBattery battery(root);
+        QCOMPARE(battery.percent(), expected);
+    }
+
+    void missingRoot() {
+        TempFolder tmp;
+        SysfsBattery battery(tmp.file("no/such/power_supply"));
+        QCOMPARE(battery.percent(), Battery::Unknown);
+    }
+
+    void readsFreshOnEveryCall() {
+        TempFolder tmp;
+        const QString root = tmp.file("power_supply");
+        build(root, {{"BAT0", "Battery\n", "50\n"}});
+        SysfsBattery battery(root);
+        QCOMPARE(battery.percent(), 50);
+        writeFile(root + "/BAT0/capacity", "49\n");
+        QCOMPARE(battery.percent(), 49);
+        QVERIFY(QFile::remove(root + "/BAT0/capacity"));
+        QCOMPARE(battery.percent(), Battery::Unknown);
+        build(root, {{"BAT1", "Battery\n", "7\n"}});
+        QCOMPARE(battery.percent(), 7);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSysfsBattery)
+#include "tst_sysfsbattery.moc"

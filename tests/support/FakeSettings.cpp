@@ -1,0 +1,28 @@
+#include "support/FakeSettings.h"
+
+namespace {
+
+const QString Store = QStringLiteral("memory");
+
+} // namespace
+
+QString FakeSettings::RegRead(const QString& path) const {
+    partsOf(path); // failure 5 for a malformed path, as everywhere
+    if (unreachable || !values.contains(path))
+        throw readFailure(path);
+    return values.value(path);
+}
+
+void FakeSettings::RegWrite(const QString& path, const QString& data) {
+    partsOf(path);
+    if (unreachable)
+        throw writeFailure(path, Store);
+    values.insert(path, data);
+}
+
+void FakeSettings::RegDelete(const QString& path) {
+    partsOf(path);
+    if (unreachable || !values.contains(path))
+        throw deleteFailure(path);
+    values.remove(path);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/Settings.h"
+
+#include <QMap>
+#include <QString>
+
+// The registry paths in memory, with the failures of the real ones. While
+// `unreachable`, nothing can be read or written, as with a settings file
+// whose folder cannot be made.
+class FakeSettings : public Settings {
+public:
+    QString RegRead(const QString& path) const override;
+    void RegWrite(const QString& path, const QString& data) override;
+    void RegDelete(const QString& path) override;
+
+    QMap<QString, QString> values; // by full path
+    bool unreachable = false;
+};
