@@ -222,3 +222,14 @@ def configured(session, sound=False, battery_alarm=False, threshold=10):
     session.write_registry({"STARTUP": "0", "SOUND": "1" if sound else "0",
                             "BAT_ALRM": "1" if battery_alarm else "0",
                             "BAT_ALRM_VAL": str(threshold)})
+
+
+def rows(grid):
+    """The status list's cells as AT-SPI reads them, row by row."""
+    n, cols = grid.table_size()
+    return [[grid.table_cell(r, c).name for c in range(cols)] for r in range(n)]
+
+
+def expected_rows(entries):
+    """The rows the status list shows for these entries, in file order."""
+    return [[str(i), f"{e.due:%d %b %Y %I:%M:%S %p}", e.text] for i, e in enumerate(entries, 1)]

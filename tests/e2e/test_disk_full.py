@@ -18,7 +18,7 @@ import sys
 import time
 
 import harness
-from bellnote_ui import UPDATED_TEXT, Ui, configured
+from bellnote_ui import UPDATED_TEXT, Ui, configured, expected_rows, rows
 from harness import Entry, Skipped, alert_text, check, now_second, wait_for
 
 ERROR_TEXT = "Error 28: No space left on device"
@@ -112,15 +112,6 @@ class Watch:
                                   f"bytes before, {len(now)} now")
         check(harness.read_schedule(self.s.schedule_file) == self.entries,
               f"after {action} the schedule file no longer decodes to its entries")
-
-
-def rows(grid):
-    n, cols = grid.table_size()
-    return [[grid.table_cell(r, c).name for c in range(cols)] for r in range(n)]
-
-
-def expected_rows(entries):
-    return [[str(i), f"{e.due:%d %b %Y %I:%M:%S %p}", e.text] for i, e in enumerate(entries, 1)]
 
 
 def scenario(s):

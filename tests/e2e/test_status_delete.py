@@ -4,7 +4,7 @@ Cancel keeps it, OK removes it from the list and from the schedule file."""
 import datetime as dt
 
 import harness
-from bellnote_ui import Ui, configured
+from bellnote_ui import Ui, configured, expected_rows, rows
 from harness import Entry, check, wait_for
 
 ENTRIES = [
@@ -12,15 +12,6 @@ ENTRIES = [
     Entry(dt.datetime(2030, 1, 2, 9, 0, 0), 2, "Team meeting", 0),
     Entry(dt.datetime(2032, 12, 24, 18, 30, 15), 5, "Light the candles", 0),
 ]
-
-
-def rows(grid):
-    n, cols = grid.table_size()
-    return [[grid.table_cell(r, c).name for c in range(cols)] for r in range(n)]
-
-
-def expected_rows(entries):
-    return [[str(i), f"{e.due:%d %b %Y %I:%M:%S %p}", e.text] for i, e in enumerate(entries, 1)]
 
 
 def scenario(s):
