@@ -159,7 +159,7 @@ void Bellnotefrm::runStartupStep(const std::function<void()>& step) {
 void Bellnotefrm::Form_Load() {
     runStartupStep([this] {
         const BatterySettings battery = readBatterySettings(services_.settings);
-        alerts_.setBatteryAlarm(battery.enabled != 0, battery.threshold);
+        alerts_.setBatteryAlarm(battery.enabled, battery.threshold);
     });
     runStartupStep([this] { Registry_Reader(); });
     runStartupStep([this] { store_.removeStaleTemporaries(); });

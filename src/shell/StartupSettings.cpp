@@ -10,7 +10,7 @@ BatterySettings readBatterySettings(Settings& registry) {
     try {
         if (Conversions::equalsOne(registry.RegRead(ConfigKeys::BatAlrm))) {
             settings.threshold = Conversions::toInt16(registry.RegRead(ConfigKeys::BatAlrmVal));
-            settings.enabled = -1;
+            settings.enabled = true;
         }
         return settings;
     } catch (const BellnoteError&) {

@@ -6,7 +6,7 @@ class Settings;
 
 // The battery settings as start-up reads them.
 struct BatterySettings {
-    qint16 enabled = 0;   // -1 when the battery alarm is on
+    bool enabled = false;
     qint32 threshold = 0; // percent; read only when enabled
 };
 
