@@ -7,11 +7,14 @@
 #include "store/EntryLine.h"
 #include "store/LineCodec.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 const QByteArray CrLf("\r\n");
+// Enough of a line to hold its due time and the SOH after it.
+constexpr qsizetype DueHead = 24;
 
 // 0-based offset of the first whole line equal to `line` (with its CR LF), or -1.
 qsizetype findWholeLine(const QByteArray& text, QByteArrayView line) {
@@ -66,32 +69,33 @@ void BellnoteMod::LoadSchedule() {
     // Built aside, so a failed load leaves the last good table in place.
     QList<LineSpan> spans;
     QByteArray text;
-    QByteArray key;
+    LineCodec::KeyPattern key;
     const QString path = schedulePath();
     const bool found = FileAccess::exists(path);
     if (found) {
         text = FileAccess::readAll(path);
-        key = this->key();
+        key = LineCodec::KeyPattern(this->key());
         const char* const begin = text.constData();
         const char* const end = begin + text.size();
+        // Every CR LF ends an entry; counted first so the span table is allocated once.
+        const auto eachLineEnd = [begin, end](auto&& atEnd) {
+            for (const char* p = begin;
+                 (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p) {
+                if (p > begin && p[-1] == '\r')
+                    atEnd(p - begin - 1);
+            }
+        };
         qsizetype lineCount = 0;
-        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
-             ++p) {
-            if (p > begin && p[-1] == '\r')
-                ++lineCount;
-        }
+        eachLineEnd([&lineCount](qsizetype) { ++lineCount; });
         spans.reserve(lineCount);
         qsizetype start = 0;
-        while (true) {
-            const qsizetype pos = text.indexOf(CrLf, start);
-            if (pos < 0)
-                break;
-            const LineSpan span{start, pos - start + 1};
+        eachLineEnd([&](qsizetype cr) {
+            const LineSpan span{start, cr - start + 1};
             // Every line must decode now, as if it were decoded whole.
-            LineCodec::check(QByteArrayView(begin + span.offset, span.length), key);
+            key.check(QByteArrayView(begin + span.offset, span.length));
             spans.append(span);
-            start = pos + 2;
-        }
+            start = cr + 2;
+        });
     }
     fileText_ = std::move(text);
     spans_ = std::move(spans);
@@ -111,7 +115,7 @@ QByteArray BellnoteMod::line(qsizetype index) const {
     const LineSpan& span = spans_[index];
     QByteArray out;
     LineCodec::decodeInto(QByteArrayView(fileText_.constData() + span.offset, span.length),
-                          loadKey_, out);
+                          loadKey_.key(), out);
     return out;
 }
 
@@ -225,11 +229,17 @@ void BellnoteMod::FindNextDue() {
     try {
         for (qint32 k = 0; k < spans_.size(); ++k) {
             const LineSpan& span = spans_[k];
-            // One buffer for every line: the scan allocates only for a new earliest entry.
-            LineCodec::decodeInto(QByteArrayView(fileText_.constData() + span.offset, span.length),
-                                  loadKey_, scanLine_);
-            if (k > 0 && !(EntryLine::dueTime(scanLine_) < nextDue_.due))
-                continue;
+            const QByteArrayView stored(fileText_.constData() + span.offset, span.length);
+            // One buffer for every line: the scan allocates only for a new
+            // earliest entry. The due time needs only the line's head.
+            if (k > 0) {
+                loadKey_.decodeInto(stored.first(std::min(stored.size(), DueHead + 1)), scanLine_);
+                if (!scanLine_.contains(EntryLine::Soh))
+                    loadKey_.decodeInto(stored, scanLine_);
+                if (!(EntryLine::dueTime(scanLine_) < nextDue_.due))
+                    continue;
+            }
+            loadKey_.decodeInto(stored, scanLine_);
             // The record changes only once the whole line has been cut.
             nextDue_ = EntryLine::cut(scanLine_);
             nextDueIndex_ = k;

@@ -2,6 +2,7 @@
 
 #include "store/DateTime.h"
 #include "store/Entry.h"
+#include "store/LineCodec.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -114,7 +115,7 @@ private:
     // are decoded when read, so a load allocates nothing per entry.
     QByteArray fileText_;
     QList<LineSpan> spans_;
-    QByteArray loadKey_;
+    LineCodec::KeyPattern loadKey_;
     bool fileFound_ = false;
     QByteArray scanLine_; // reused by the scan
 

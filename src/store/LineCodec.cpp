@@ -2,6 +2,8 @@
 
 #include "platform/BellnoteError.h"
 
+#include <algorithm>
+
 namespace LineCodec {
 
 QByteArray keyFor(qint32 serial) {
@@ -51,20 +53,49 @@ void decodeInto(QByteArrayView storedWithCr, const QByteArray& key, QByteArray& 
     }
 }
 
-void check(QByteArrayView storedWithCr, const QByteArray& key) {
+const unsigned char* KeyPattern::digitsFor(qsizetype n) {
+    if (key_.isEmpty())
+        throw BellnoteError::typeMismatch();
+    if (digits_.size() < n) {
+        const qsizetype from = digits_.size();
+        digits_.resize(std::max(n, 2 * from));
+        for (qsizetype j = from; j < digits_.size(); ++j)
+            digits_[j] = static_cast<char>(key_[j % key_.size()] - '0');
+    }
+    return reinterpret_cast<const unsigned char*>(digits_.constData());
+}
+
+void KeyPattern::check(QByteArrayView storedWithCr) {
     const qsizetype n = storedWithCr.size() - 1;
     if (n <= 0)
         return;
-    const qsizetype keyLength = key.size();
-    if (keyLength == 0)
-        throw BellnoteError::typeMismatch();
+    const unsigned char* const digits = digitsFor(n);
     const auto* const from = reinterpret_cast<const unsigned char*>(storedWithCr.data());
-    // Only a byte below 9 can fall under its key digit; those are rare (the
-    // stored separators), so the digit is looked up for them alone.
-    for (qsizetype j = 0; j < n; ++j) {
-        if (from[j] < 9 && from[j] < key[j % keyLength] - '0')
-            throw BellnoteError::invalidArgument();
+    // No early exit, so the compiler can run it over many characters at once.
+    bool below = false;
+    for (qsizetype j = 0; j < n; ++j)
+        below |= from[j] < digits[j];
+    if (below)
+        throw BellnoteError::invalidArgument();
+}
+
+void KeyPattern::decodeInto(QByteArrayView storedWithCr, QByteArray& out) {
+    const qsizetype n = storedWithCr.size() - 1;
+    if (n <= 0) {
+        out.clear();
+        return;
     }
+    const unsigned char* const digits = digitsFor(n);
+    const auto* const from = reinterpret_cast<const unsigned char*>(storedWithCr.data());
+    out.resize(n);
+    auto* const to = reinterpret_cast<unsigned char*>(out.data());
+    bool below = false;
+    for (qsizetype j = 0; j < n; ++j) {
+        below |= from[j] < digits[j];
+        to[j] = static_cast<unsigned char>(from[j] - digits[j]);
+    }
+    if (below)
+        throw BellnoteError::invalidArgument();
 }
 
 } // namespace LineCodec

@@ -17,7 +17,22 @@ QByteArray encode(const QByteArray& plain, const QByteArray& key);
 QByteArray decode(const QByteArray& storedWithCr, const QByteArray& key);
 // decode into `out`, reusing its buffer; the same failures.
 void decodeInto(QByteArrayView storedWithCr, const QByteArray& key, QByteArray& out);
-// The failures decode would have, without its result.
-void check(QByteArrayView storedWithCr, const QByteArray& key);
+
+// The key's digit values laid end to end over a line's length, so that a
+// whole table is checked and decoded without a modulo per character.
+class KeyPattern {
+public:
+    explicit KeyPattern(QByteArray key = {}) : key_(std::move(key)) {}
+    const QByteArray& key() const { return key_; }
+    // The same failures as check and decodeInto.
+    void check(QByteArrayView storedWithCr);
+    void decodeInto(QByteArrayView storedWithCr, QByteArray& out);
+
+private:
+    const unsigned char* digitsFor(qsizetype n);
+
+    QByteArray key_;
+    QByteArray digits_;
+};
 
 } // namespace LineCodec
