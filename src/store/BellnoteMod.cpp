@@ -77,25 +77,21 @@ void BellnoteMod::LoadSchedule() {
         key = LineCodec::KeyPattern(this->key());
         const char* const begin = text.constData();
         const char* const end = begin + text.size();
-        // Every CR LF ends an entry; counted first so the span table is allocated once.
-        const auto eachLineEnd = [begin, end](auto&& atEnd) {
-            for (const char* p = begin;
-                 (p = static_cast<const char*>(std::memchr(p, '\n', end - p))); ++p) {
-                if (p > begin && p[-1] == '\r')
-                    atEnd(p - begin - 1);
-            }
-        };
-        qsizetype lineCount = 0;
-        eachLineEnd([&lineCount](qsizetype) { ++lineCount; });
-        spans.reserve(lineCount);
+        // A guess of one entry per 32 bytes keeps the span table from growing
+        // more than a few times; every CR LF ends an entry.
+        spans.reserve(text.size() / 32 + 1);
         qsizetype start = 0;
-        eachLineEnd([&](qsizetype cr) {
+        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
+             ++p) {
+            if (p == begin || p[-1] != '\r')
+                continue;
+            const qsizetype cr = p - begin - 1;
             const LineSpan span{start, cr - start + 1};
             // Every line must decode now, as if it were decoded whole.
             key.check(QByteArrayView(begin + span.offset, span.length));
             spans.append(span);
             start = cr + 2;
-        });
+        }
     }
     fileText_ = std::move(text);
     spans_ = std::move(spans);
