@@ -14,8 +14,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -123,6 +129,30 @@ void BM_ReadAndSplitBaseline(benchmark::State& state) {
     perEntry(state, entries);
 }
 
+// The physical floor: the bytes read and every CR LF found with memchr into
+// a reused offset buffer, nothing decoded.
+void BM_ReadAndMemchrFloor(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    Fixture f(entries);
+    const QString path = f.mod.schedulePath();
+    std::vector<qsizetype> ends;
+    for (auto _ : state) {
+        const QByteArray text = FileAccess::readAll(path);
+        ends.clear();
+        const char* const begin = text.constData();
+        const char* const end = begin + text.size();
+        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
+             ++p) {
+            if (p > begin && p[-1] == '\r')
+                ends.push_back(p - begin);
+        }
+        if (qsizetype(ends.size()) != entries)
+            state.SkipWithError("fixture mismatch");
+        benchmark::DoNotOptimize(ends.data());
+    }
+    perEntry(state, entries);
+}
+
 void BM_LoadScheduleFindNextDue(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     Fixture f(entries);
@@ -145,6 +175,27 @@ void BM_LoadSchedule(benchmark::State& state) {
         benchmark::DoNotOptimize(f.mod.entryCount());
     }
     perEntry(state, entries);
+}
+
+// Heap bytes that a loaded and scanned table holds beyond the file's own bytes.
+double heapBytesPerEntry(int entries) {
+    Fixture f(entries);
+    const auto heap = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return double(info.uordblks + info.hblkhd);
+    };
+    const double before = heap();
+    f.mod.LoadSchedule();
+    f.mod.FindNextDue();
+    return (heap() - before - double(f.bytes.size())) / entries;
+}
+
+void BM_LoadSchedule_Memory(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    double perEntryBytes = 0;
+    for (auto _ : state)
+        perEntryBytes = heapBytesPerEntry(entries);
+    state.counters["heap_B_per_entry_beyond_file"] = perEntryBytes;
 }
 
 void BM_FindNextDue(benchmark::State& state) {
@@ -196,13 +247,24 @@ void BM_RemoveEntry(benchmark::State& state) {
 
 // Wall-clock time: the file system's share counts too.
 void overSizes(benchmark::internal::Benchmark* b) {
-    b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    b->Arg(1000)
+        ->Arg(10000)
+        ->Arg(100000)
+        ->Arg(1000000)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
 }
 
+BENCHMARK(BM_ReadAndMemchrFloor)->Apply(overSizes);
 BENCHMARK(BM_ReadAndSplitBaseline)->Apply(overSizes);
 BENCHMARK(BM_LoadScheduleFindNextDue)->Apply(overSizes);
 BENCHMARK(BM_LoadSchedule)->Apply(overSizes);
 BENCHMARK(BM_FindNextDue)->Apply(overSizes);
+BENCHMARK(BM_LoadSchedule_Memory)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AppendEntry)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RemoveEntry)
     ->ArgNames({"entries", "at"})
@@ -212,4 +274,43 @@ BENCHMARK(BM_RemoveEntry)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
-BENCHMARK_MAIN();
+// Each figure as a ratio to the memchr floor of the same size, from this run.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const std::string name = run.benchmark_name();
+            const auto slash = name.find('/');
+            const std::string family = name.substr(0, slash), size = name.substr(slash + 1);
+            const double seconds = run.GetAdjustedRealTime();
+            if (family == "BM_ReadAndMemchrFloor")
+                floors_[size] = seconds;
+            else if (floors_.count(size) && family.find("Memory") == std::string::npos)
+                ratios_.push_back(family + "/" + size + ": " +
+                                  std::to_string(seconds / floors_[size]) + "x the floor");
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        GetOutputStream() << "\nRatios to BM_ReadAndMemchrFloor (same size, this run):\n";
+        for (const std::string& line : ratios_)
+            GetOutputStream() << "  " << line << "\n";
+    }
+
+private:
+    std::map<std::string, double> floors_;
+    std::vector<std::string> ratios_;
+};
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,6 +6,7 @@
 #include "status/PlainToolTip.h"
 #include "status/StatusCells.h"
 #include "status/StatusGrid.h"
+#include "status/StatusModel.h"
 #include "store/BellnoteMod.h"
 #include "ui/Mnemonic.h"
 #include "ui/ScreenCentre.h"
@@ -57,6 +58,8 @@ void MenuScrnfrm::buildControls() {
     grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     grid_->horizontalHeader()->setSectionsClickable(false);
     grid_->setGeometry(Twips::toPixels(120, 480, 6615, 2655));
+    rows_ = new StatusModel(store_, this);
+    grid_->setModel(rows_);
     connect(grid_, &StatusGrid::mouseDown, this, &MenuScrnfrm::BellnoteGrid_MouseDown);
 
     returnButton_ = new QPushButton(QStringLiteral("&Return to Bellnote"), this);
@@ -89,8 +92,6 @@ void MenuScrnfrm::Form_Load() {
 
 void MenuScrnfrm::setHeadings() {
     const QStringList headings = StatusCells::headings();
-    grid_->setColumnCount(int(headings.size()));
-    grid_->setHorizontalHeaderLabels(headings);
     QHeaderView* header = grid_->horizontalHeader();
     const QFontMetrics metrics(grid_->font());
     const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
@@ -99,22 +100,10 @@ void MenuScrnfrm::setHeadings() {
 }
 
 void MenuScrnfrm::Bellnote_Status() {
+    rows_->refresh();
     setHeadings();
-    const QList<QByteArray>& lines = store_.lines();
     // No file: not even the heading row.
     grid_->horizontalHeader()->setVisible(store_.hasScheduleFile());
-    grid_->setRowCount(0);
-    grid_->setRowCount(int(lines.size()));
-    // Row i, from 1, is entry i - 1.
-    for (qint32 i = 1; i <= lines.size(); ++i) {
-        const StatusCells::Row row = StatusCells::of(i, lines[i - 1]);
-        const QString texts[] = {row.serial, row.due, row.message};
-        for (int column = 0; column < 3; ++column) {
-            auto* item = new QTableWidgetItem(texts[column]);
-            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            grid_->setItem(i - 1, column, item);
-        }
-    }
 }
 
 int MenuScrnfrm::RowSel() const {
@@ -123,12 +112,9 @@ int MenuScrnfrm::RowSel() const {
 }
 
 QString MenuScrnfrm::cellText(int row, int column) const {
-    if (row == 0) {
-        const QTableWidgetItem* heading = grid_->horizontalHeaderItem(column);
-        return heading ? heading->text() : QString();
-    }
-    const QTableWidgetItem* item = grid_->item(row - 1, column);
-    return item ? item->text() : QString();
+    if (row == 0)
+        return rows_->headerData(column, Qt::Horizontal).toString();
+    return rows_->index(row - 1, column).data().toString();
 }
 
 void MenuScrnfrm::BellnoteGrid_MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
@@ -143,17 +129,20 @@ void MenuScrnfrm::BellnoteGrid_MouseDown(Qt::MouseButton button, const QPoint& g
 }
 
 qint32 MenuScrnfrm::entryIndexOf(int row, const QByteArray& line) const {
-    const QList<QByteArray>& lines = store_.lines();
-    if (row >= 1 && row <= lines.size() && lines[row - 1] == line)
+    if (row >= 1 && row <= store_.entryCount() && store_.line(row - 1) == line)
         return row - 1;
-    return qint32(lines.indexOf(line));
+    for (qint32 i = 0; i < store_.entryCount(); ++i) {
+        if (store_.line(i) == line)
+            return i;
+    }
+    return -1;
 }
 
 void MenuScrnfrm::DelBellnote_RTClk_Click() {
     const int row = RowSel();
     if (row <= 0)
         return;
-    const QByteArray confirmed = store_.lines().value(row - 1);
+    const QByteArray confirmed = store_.line(row - 1);
     const QString prompt = QStringLiteral("Delete Bellnote with message \r\n") + cellText(row, 2);
     QPointer<MenuScrnfrm> alive(this);
     const MsgAnswer answer = services_.boxes.show(prompt, MsgIcon::None, MsgButtons::OkCancel);
@@ -179,14 +168,15 @@ void MenuScrnfrm::DelBellnote_RTClk_Click() {
         showing(error);
     }
     // Either way the table is read again: when the file no longer held the
-    // entry, it changed without a reload.
+    // entry, it changed without a reload. A load that works refreshes the
+    // list through scheduleLoaded; one that fails leaves it to us.
     try {
         store.reload();
     } catch (const BellnoteError& error) {
         showing(error);
+        if (alive)
+            Bellnote_Status();
     }
-    if (alive)
-        Bellnote_Status();
 }
 
 void MenuScrnfrm::RetBellnoteCmd_Click() {

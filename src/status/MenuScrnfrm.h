@@ -12,6 +12,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class StatusGrid;
+class StatusModel;
 struct Services;
 
 // The status list: every schedule entry in file order, deletable through the
@@ -21,7 +22,7 @@ class MenuScrnfrm : public QWidget {
 public:
     MenuScrnfrm(Services& services, BellnoteMod& store, QWidget* parent = nullptr);
 
-    // Fills the grid from the schedule table.
+    // Shows the schedule table in the grid: one refresh, rows formatted as shown.
     void Bellnote_Status();
     // The selected row: 1 for the first entry, 0 for none.
     int RowSel() const;
@@ -49,8 +50,9 @@ private:
     PopupRunner popup_;
 
     // The controls; each carries its form name as its object name.
-    QLabel* heading_ = nullptr;           // Label1
-    StatusGrid* grid_ = nullptr;          // BellnoteGrid
+    QLabel* heading_ = nullptr;  // Label1
+    StatusGrid* grid_ = nullptr; // BellnoteGrid
+    StatusModel* rows_ = nullptr;
     QPushButton* returnButton_ = nullptr; // RetBellnoteCmd
     QMenu* gridMenu_ = nullptr;           // RTClk_Grid
     QAction* deleteItem_ = nullptr;       // DelBellnote_RTClk

@@ -2,12 +2,12 @@
 
 #include <QMouseEvent>
 
-StatusGrid::StatusGrid(QWidget* parent) : QTableWidget(parent) {
+StatusGrid::StatusGrid(QWidget* parent) : QTableView(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 void StatusGrid::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::RightButton)
-        QTableWidget::mousePressEvent(event);
+        QTableView::mousePressEvent(event);
     emit mouseDown(event->button(), event->globalPosition().toPoint());
 }

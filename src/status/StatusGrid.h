@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QPoint>
-#include <QTableWidget>
+#include <QTableView>
 
 // The status grid: reports every mouse button that goes down on it. The left
 // button moves the selection first; the right button leaves it alone, so the
 // pop-up menu acts on the row chosen before.
-class StatusGrid : public QTableWidget {
+class StatusGrid : public QTableView {
     Q_OBJECT
 public:
     explicit StatusGrid(QWidget* parent = nullptr);

@@ -7,12 +7,17 @@
 #include "store/EntryLine.h"
 #include "store/LineCodec.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 const QByteArray CrLf("\r\n");
+// Enough of a line to hold its due time and the SOH after it.
+constexpr qsizetype DueHead = 24;
 
 // 0-based offset of the first whole line equal to `line` (with its CR LF), or -1.
-qsizetype findWholeLine(const QByteArray& text, const QByteArray& line) {
+qsizetype findWholeLine(const QByteArray& text, QByteArrayView line) {
     qsizetype from = 0;
     while (true) {
         const qsizetype at = text.indexOf(line, from);
@@ -62,30 +67,60 @@ QByteArray BellnoteMod::DecodeLine(const QByteArray& storedWithCr) {
 
 void BellnoteMod::LoadSchedule() {
     // Built aside, so a failed load leaves the last good table in place.
-    QList<QByteArray> lines;
     QList<LineSpan> spans;
-    QList<QByteArray> stored;
+    QByteArray text;
+    LineCodec::KeyPattern key;
     const QString path = schedulePath();
     const bool found = FileAccess::exists(path);
     if (found) {
-        const QByteArray text = FileAccess::readAll(path);
+        text = FileAccess::readAll(path);
+        key = LineCodec::KeyPattern(this->key());
+        const char* const begin = text.constData();
+        const char* const end = begin + text.size();
+        // A guess of one entry per 32 bytes keeps the span table from growing
+        // more than a few times; every CR LF ends an entry.
+        spans.reserve(text.size() / 32 + 1);
         qsizetype start = 0;
-        while (true) {
-            const qsizetype pos = text.indexOf(CrLf, start);
-            if (pos < 0)
-                break;
-            const QByteArray withCr = text.mid(start, pos - start + 1);
-            lines.append(DecodeLine(withCr));
-            spans.append({start, pos - start + 1});
-            stored.append(text.mid(start, pos - start + 2));
-            start = pos + 2;
+        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
+             ++p) {
+            if (p == begin || p[-1] != '\r')
+                continue;
+            const qsizetype cr = p - begin - 1;
+            const LineSpan span{start, cr - start + 1};
+            // Every line must decode now, as if it were decoded whole.
+            key.check(QByteArrayView(begin + span.offset, span.length));
+            spans.append(span);
+            start = cr + 2;
         }
     }
-    lines_ = std::move(lines);
+    fileText_ = std::move(text);
     spans_ = std::move(spans);
-    storedLines_ = std::move(stored);
+    loadKey_ = std::move(key);
     fileFound_ = found;
     emit scheduleLoaded();
+}
+
+QByteArrayView BellnoteMod::storedLine(qsizetype index) const {
+    const LineSpan& span = spans_[index];
+    return QByteArrayView(fileText_.constData() + span.offset, span.length + 1);
+}
+
+QByteArray BellnoteMod::line(qsizetype index) const {
+    if (index < 0 || index >= spans_.size())
+        return {};
+    const LineSpan& span = spans_[index];
+    QByteArray out;
+    LineCodec::decodeInto(QByteArrayView(fileText_.constData() + span.offset, span.length),
+                          loadKey_.key(), out);
+    return out;
+}
+
+QList<QByteArray> BellnoteMod::lines() const {
+    QList<QByteArray> all;
+    all.reserve(spans_.size());
+    for (qsizetype i = 0; i < spans_.size(); ++i)
+        all.append(line(i));
+    return all;
 }
 
 QByteArray BellnoteMod::storedForm(const QByteArray& line) {
@@ -109,13 +144,15 @@ void BellnoteMod::appendStored(QByteArray& text, const QByteArray& stored) {
 }
 
 bool BellnoteMod::cutEntry(QByteArray& text, qint32 index) const {
-    if (index < 0 || index >= storedLines_.size())
+    if (index < 0 || index >= spans_.size())
         return false;
-    const QByteArray& wanted = storedLines_[index];
+    const QByteArrayView wanted = storedLine(index);
     qsizetype start = spans_[index].offset;
     const bool startsLine = start == 0 || (start >= 2 && text.mid(start - 2, 2) == CrLf);
     // The file may have changed since the load: cut only that entry's own bytes.
-    if (!startsLine || text.mid(start, wanted.size()) != wanted) {
+    const bool holdsIt = start + wanted.size() <= text.size() &&
+                         QByteArrayView(text).sliced(start, wanted.size()) == wanted;
+    if (!startsLine || !holdsIt) {
         start = findWholeLine(text, wanted);
         if (start < 0)
             return false;
@@ -186,12 +223,21 @@ bool BellnoteMod::movePendingTo(const DateTime& due) {
 
 void BellnoteMod::FindNextDue() {
     try {
-        for (qint32 k = 0; k < lines_.size(); ++k) {
-            const QByteArray& line = lines_[k];
-            if (k > 0 && !(EntryLine::dueTime(line) < nextDue_.due))
-                continue;
+        for (qint32 k = 0; k < spans_.size(); ++k) {
+            const LineSpan& span = spans_[k];
+            const QByteArrayView stored(fileText_.constData() + span.offset, span.length);
+            // One buffer for every line: the scan allocates only for a new
+            // earliest entry. The due time needs only the line's head.
+            if (k > 0) {
+                loadKey_.decodeInto(stored.first(std::min(stored.size(), DueHead + 1)), scanLine_);
+                if (!scanLine_.contains(EntryLine::Soh))
+                    loadKey_.decodeInto(stored, scanLine_);
+                if (!(EntryLine::dueTime(scanLine_) < nextDue_.due))
+                    continue;
+            }
+            loadKey_.decodeInto(stored, scanLine_);
             // The record changes only once the whole line has been cut.
-            nextDue_ = EntryLine::cut(line);
+            nextDue_ = EntryLine::cut(scanLine_);
             nextDueIndex_ = k;
         }
     } catch (const BellnoteError& error) {

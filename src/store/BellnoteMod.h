@@ -2,8 +2,10 @@
 
 #include "store/DateTime.h"
 #include "store/Entry.h"
+#include "store/LineCodec.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -36,9 +38,12 @@ public:
 
     // The table of the last successful load, in file order; entry indices start at 0.
     bool hasScheduleFile() const { return fileFound_; } // an empty file counts
-    qsizetype entryCount() const { return lines_.size(); }
-    // The plain lines as decoded; a line need not have the layout.
-    const QList<QByteArray>& lines() const { return lines_; }
+    qsizetype entryCount() const { return spans_.size(); }
+    // Entry `index`'s plain line, decoded on request; null outside the table.
+    // A line need not have the layout.
+    QByteArray line(qsizetype index) const;
+    // Every plain line, decoded now: for callers that want the whole list.
+    QList<QByteArray> lines() const;
     const QList<LineSpan>& spans() const { return spans_; }
 
     // The next-due record. It keeps its fields when nothing is pending: the
@@ -47,7 +52,7 @@ public:
     const Entry& nextDue() const { return nextDue_; }
     qint32 nextDueIndex() const { return nextDueIndex_; }
     // The pending entry's line in the table; null when the index is outside it.
-    QByteArray nextDueLine() const { return lines_.value(nextDueIndex_); }
+    QByteArray nextDueLine() const { return line(nextDueIndex_); }
     // After a change of the file: nothing is pending until the next scan finds
     // an entry, and a scan of an empty table keeps the record as it is.
     void clearPending() { nextDue_.text.clear(); }
@@ -102,12 +107,17 @@ private:
     MessageBoxes& boxes_;
     ProgramEnd& end_;
 
-    // The schedule table (EntryLines, EntrySpans; EntryCount is the entries
-    // plus one while the file exists), replaced whole by every load.
-    QList<QByteArray> lines_;
+    // Entry `index` as in the file, with its CR LF.
+    QByteArrayView storedLine(qsizetype index) const;
+
+    // The schedule table, replaced whole by every load: the file's bytes once,
+    // a span per entry over them, and the key they were checked with. Lines
+    // are decoded when read, so a load allocates nothing per entry.
+    QByteArray fileText_;
     QList<LineSpan> spans_;
-    QList<QByteArray> storedLines_; // as in the file, with CR LF
+    LineCodec::KeyPattern loadKey_;
     bool fileFound_ = false;
+    QByteArray scanLine_; // reused by the scan
 
     // The next-due record (NextDueTime, NextDueRecurrence, NextDueText,
     // NextDueTask) and NextDueIndex; -1 before any entry was found.

@@ -17,7 +17,7 @@ QString shortMonth(int month) {
 }
 
 // Reads an unsigned decimal number of 1..maxDigits digits at pos.
-bool readNumber(const QByteArray& text, qsizetype& pos, int maxDigits, int& value, int& digits) {
+bool readNumber(QByteArrayView text, qsizetype& pos, int maxDigits, int& value, int& digits) {
     value = 0;
     digits = 0;
     while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < maxDigits) {
@@ -28,7 +28,7 @@ bool readNumber(const QByteArray& text, qsizetype& pos, int maxDigits, int& valu
     return digits > 0;
 }
 
-bool expect(const QByteArray& text, qsizetype& pos, char c) {
+bool expect(QByteArrayView text, qsizetype& pos, char c) {
     if (pos < text.size() && text[pos] == c) {
         ++pos;
         return true;
@@ -36,7 +36,7 @@ bool expect(const QByteArray& text, qsizetype& pos, char c) {
     return false;
 }
 
-void skipBlanks(const QByteArray& text, qsizetype& pos) {
+void skipBlanks(QByteArrayView text, qsizetype& pos) {
     while (pos < text.size() && text[pos] == ' ')
         ++pos;
 }
@@ -52,7 +52,7 @@ DateTime DateTime::fromQDateTime(const QDateTime& value) {
     return {value.date(), value.time()};
 }
 
-DateTime DateTime::parseFileField(const QByteArray& text) {
+DateTime DateTime::parseFileField(QByteArrayView text) {
     qsizetype pos = 0;
     int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0, digits = 0;
     skipBlanks(text, pos);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -20,7 +21,7 @@ public:
     static DateTime fromQDateTime(const QDateTime& value);
     // Reads a schedule line's first field ("m/d/yy hh:nn:ss"); failure 13 when
     // it is not a valid date-time. Two-digit years are 2000 + yy.
-    static DateTime parseFileField(const QByteArray& text);
+    static DateTime parseFileField(QByteArrayView text);
 
     QDate date() const { return QDate::fromJulianDay(julianDay_); }
     QTime time() const { return QTime::fromMSecsSinceStartOfDay(seconds_ * 1000); }

@@ -4,19 +4,21 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace EntryLine {
 
 namespace {
 
 // 1-based position of the first SOH at or after 1-based position from; 0 if none.
-qsizetype findSoh(const QByteArray& line, qsizetype from) {
+qsizetype findSoh(QByteArrayView line, qsizetype from) {
     return line.indexOf(Soh, from - 1) + 1;
 }
 
-QByteArray left(const QByteArray& line, qsizetype length) {
+QByteArrayView left(QByteArrayView line, qsizetype length) {
     if (length < 0)
         throw BellnoteError::invalidArgument();
-    return line.left(length);
+    return line.first(std::min(length, line.size()));
 }
 
 QByteArray mid(const QByteArray& line, qsizetype start, qsizetype length) {
@@ -27,7 +29,7 @@ QByteArray mid(const QByteArray& line, qsizetype start, qsizetype length) {
 
 } // namespace
 
-DateTime dueTime(const QByteArray& line) {
+DateTime dueTime(QByteArrayView line) {
     return DateTime::parseFileField(left(line, findSoh(line, 1) - 1));
 }
 

@@ -4,6 +4,7 @@
 #include "store/Entry.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // The plain schedule line: due date-time, SOH, recurrence, SOH, task text,
@@ -13,7 +14,7 @@ namespace EntryLine {
 constexpr char Soh = '\x01';
 
 // Field 1 cut and read; failure 5 without any SOH, 13 when it is no date-time.
-DateTime dueTime(const QByteArray& line);
+DateTime dueTime(QByteArrayView line);
 
 // All four fields, cut in the readers' order; failure 5 for a line without
 // the layout, 13 for a field that does not convert. Only the last character

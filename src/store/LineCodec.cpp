@@ -2,6 +2,8 @@
 
 #include "platform/BellnoteError.h"
 
+#include <algorithm>
+
 namespace LineCodec {
 
 QByteArray keyFor(qint32 serial) {
@@ -23,20 +25,77 @@ QByteArray encode(const QByteArray& plain, const QByteArray& key) {
 }
 
 QByteArray decode(const QByteArray& storedWithCr, const QByteArray& key) {
+    QByteArray out;
+    decodeInto(storedWithCr, key, out);
+    return out;
+}
+
+void decodeInto(QByteArrayView storedWithCr, const QByteArray& key, QByteArray& out) {
     const qsizetype n = storedWithCr.size() - 1;
-    if (n <= 0)
-        return {};
-    QByteArray out(n, Qt::Uninitialized);
+    if (n <= 0) {
+        out.clear();
+        return;
+    }
     const qsizetype keyLength = key.size();
-    for (qsizetype j = 0; j < n; ++j) {
-        if (keyLength == 0)
-            throw BellnoteError::typeMismatch();
-        const int code = static_cast<unsigned char>(storedWithCr[j]) - (key[j % keyLength] - '0');
+    if (keyLength == 0)
+        throw BellnoteError::typeMismatch();
+    out.resize(n);
+    char* const to = out.data();
+    const char* const from = storedWithCr.data();
+    const char* const digits = key.constData();
+    for (qsizetype j = 0, k = 0; j < n; ++j) {
+        const int code = static_cast<unsigned char>(from[j]) - (digits[k] - '0');
         if (code < 0)
             throw BellnoteError::invalidArgument();
-        out[j] = static_cast<char>(code);
+        to[j] = static_cast<char>(code);
+        if (++k == keyLength)
+            k = 0;
     }
-    return out;
+}
+
+const unsigned char* KeyPattern::digitsFor(qsizetype n) {
+    if (key_.isEmpty())
+        throw BellnoteError::typeMismatch();
+    if (digits_.size() < n) {
+        const qsizetype from = digits_.size();
+        digits_.resize(std::max(n, 2 * from));
+        for (qsizetype j = from; j < digits_.size(); ++j)
+            digits_[j] = static_cast<char>(key_[j % key_.size()] - '0');
+    }
+    return reinterpret_cast<const unsigned char*>(digits_.constData());
+}
+
+void KeyPattern::check(QByteArrayView storedWithCr) {
+    const qsizetype n = storedWithCr.size() - 1;
+    if (n <= 0)
+        return;
+    const unsigned char* const digits = digitsFor(n);
+    const auto* const from = reinterpret_cast<const unsigned char*>(storedWithCr.data());
+    // No early exit, so the compiler can run it over many characters at once.
+    bool below = false;
+    for (qsizetype j = 0; j < n; ++j)
+        below |= from[j] < digits[j];
+    if (below)
+        throw BellnoteError::invalidArgument();
+}
+
+void KeyPattern::decodeInto(QByteArrayView storedWithCr, QByteArray& out) {
+    const qsizetype n = storedWithCr.size() - 1;
+    if (n <= 0) {
+        out.clear();
+        return;
+    }
+    const unsigned char* const digits = digitsFor(n);
+    const auto* const from = reinterpret_cast<const unsigned char*>(storedWithCr.data());
+    out.resize(n);
+    auto* const to = reinterpret_cast<unsigned char*>(out.data());
+    bool below = false;
+    for (qsizetype j = 0; j < n; ++j) {
+        below |= from[j] < digits[j];
+        to[j] = static_cast<unsigned char>(from[j] - digits[j]);
+    }
+    if (below)
+        throw BellnoteError::invalidArgument();
 }
 
 } // namespace LineCodec

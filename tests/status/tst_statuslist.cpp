@@ -76,13 +76,18 @@ struct Status {
     }
 
     StatusGrid* grid() const { return child<StatusGrid>(form, "BellnoteGrid"); }
+    int rowCount() const { return grid()->model()->rowCount(); }
+    QModelIndex at(int row, int column) const { return grid()->model()->index(row - 1, column); }
     QString cell(int row, int column) const {
-        const QTableWidgetItem* item = grid()->item(row - 1, column);
-        return item ? item->text() : QStringLiteral("<none>");
+        const QVariant text = at(row, column).data();
+        return text.isValid() ? text.toString() : QStringLiteral("<none>");
+    }
+    QString heading(int column) const {
+        return grid()->model()->headerData(column, Qt::Horizontal).toString();
     }
     QStringList column(int c) const {
         QStringList out;
-        for (int row = 1; row <= grid()->rowCount(); ++row)
+        for (int row = 1; row <= rowCount(); ++row)
             out << cell(row, c);
         return out;
     }
@@ -93,7 +98,7 @@ struct Status {
         QTest::mouseClick(grid()->viewport(), button, {}, at);
     }
     void selectRow(int row) { press(Qt::LeftButton, rowCentre(row)); }
-    void deleteSelected() { press(Qt::RightButton, rowCentre(qMax(grid()->rowCount(), 1))); }
+    void deleteSelected() { press(Qt::RightButton, rowCentre(qMax(rowCount(), 1))); }
 };
 
 } // namespace
@@ -191,9 +196,9 @@ private slots:
         s.open();
         const QStringList pieces = StatusCells::headings();
         const QFontMetrics metrics(s.grid()->font());
-        QCOMPARE(s.grid()->columnCount(), 3);
+        QCOMPARE(s.grid()->model()->columnCount(), 3);
         for (int c = 0; c < 3; ++c) {
-            QCOMPARE(s.grid()->horizontalHeaderItem(c)->text(), pieces[c]);
+            QCOMPARE(s.heading(c), pieces[c]);
             // Trailing blanks count, and the header's own margins come on top.
             QVERIFY(s.grid()->columnWidth(c) > metrics.horizontalAdvance(pieces[c]));
         }
@@ -248,15 +253,15 @@ private slots:
             s.writeFile(lines);
         s.open();
         QCOMPARE(s.grid()->horizontalHeader()->isVisible(), headingRow);
-        QCOMPARE(s.grid()->rowCount(), int(lines.size()));
+        QCOMPARE(s.rowCount(), int(lines.size()));
         QStringList serials;
         for (int i = 1; i <= lines.size(); ++i)
             serials << QString::number(i);
         QCOMPARE(s.column(0), serials);
         QCOMPARE(s.column(1), dates);
         QCOMPARE(s.column(2), messages);
-        for (int row = 1; row <= s.grid()->rowCount(); ++row)
-            QVERIFY(!(s.grid()->item(row - 1, 2)->flags() & Qt::ItemIsEditable));
+        for (int row = 1; row <= s.rowCount(); ++row)
+            QVERIFY(!(s.at(row, 2).flags() & Qt::ItemIsEditable));
     }
 
     void followsEveryReload() {
@@ -415,7 +420,7 @@ private slots:
         QCOMPARE(s.store.entryCount(), 0);
         // The scan keeps the record when no entry is left; the emptied text is what counts.
         QCOMPARE(s.store.nextDue().text, QByteArray());
-        QCOMPARE(s.grid()->rowCount(), 0);
+        QCOMPARE(s.rowCount(), 0);
         QVERIFY(!s.grid()->horizontalHeader()->isVisible());
     }
 

@@ -343,13 +343,25 @@ private slots:
         QCOMPARE(s.mod.spans().size(), 1);
     }
 
-    void keyIsAskedAtEveryTransform() {
+    void keyIsAskedAtEveryLoad() {
         Store s(1999);
         s.mod.AppendEntry(entry("1/1/27 10:00:00", "a"));
         s.mod.AppendEntry(entry("1/1/27 10:00:00", "b"));
         s.serial.calls = 0;
         s.mod.LoadSchedule();
+        QCOMPARE(s.serial.calls, 1);
+        s.mod.LoadSchedule();
         QCOMPARE(s.serial.calls, 2);
+        // A changed serial is seen by the next load: the lines decode with the new key.
+        s.serial.value = 1000;
+        s.mod.LoadSchedule();
+        QCOMPARE(s.serial.calls, 3);
+        QCOMPARE(s.mod.lines(),
+                 (QList<QByteArray>{
+                     LineCodec::decode(s.file().left(s.mod.spans()[0].length), "000"),
+                     LineCodec::decode(
+                         s.file().mid(s.mod.spans()[1].offset, s.mod.spans()[1].length), "000")}));
+        QVERIFY(s.mod.lines()[0] != entry("1/1/27 10:00:00", "a"));
     }
 
     void moveIsRemoveAndAppendInOneWrite() {

@@ -23,19 +23,40 @@ int capacityOf(const QString& device) {
 
 } // namespace
 
-SysfsBattery::SysfsBattery(QString root) : root_(std::move(root)) {}
+SysfsBattery::SysfsBattery(QString root, std::chrono::milliseconds relistEvery)
+    : root_(std::move(root)), relistEvery_(relistEvery) {}
 
-int SysfsBattery::percent() {
+void SysfsBattery::relist() {
+    batteries_.clear();
     const QDir dir(root_);
-    // With several batteries the first one that reports a charge, in name order.
     const QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& name : names) {
         const QString device = dir.filePath(name);
-        if (readAttribute(device + QStringLiteral("/type")) != "Battery")
-            continue;
+        if (readAttribute(device + QStringLiteral("/type")) == "Battery")
+            batteries_ << device;
+    }
+    listedAt_.start();
+}
+
+int SysfsBattery::firstCharge(bool& failed) const {
+    // With several batteries the first one that reports a charge, in name order.
+    for (const QString& device : batteries_) {
         const int value = capacityOf(device);
         if (value != Unknown)
             return value;
+        failed = true;
     }
     return Unknown;
+}
+
+int SysfsBattery::percent() {
+    if (!listedAt_.isValid() || listedAt_.elapsed() >= relistEvery_.count())
+        relist();
+    bool failed = false;
+    const int value = firstCharge(failed);
+    if (!failed)
+        return value;
+    // A device may have gone or come: read again from a fresh list.
+    relist();
+    return firstCharge(failed);
 }

@@ -116,6 +116,31 @@ private slots:
         build(root, {{"BAT1", "Battery\n", "7\n"}});
         QCOMPARE(battery.percent(), 7);
     }
+
+    // The devices are kept between calls; a failed read or the relist period lists them again.
+    void keepsTheDeviceList_data() {
+        QTest::addColumn<int>("relistMs");
+        QTest::addColumn<bool>("firstFails");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("kept") << 3600000 << false << 50;
+        QTest::newRow("period over") << 0 << false << 20;
+        QTest::newRow("read fails") << 3600000 << true << 20;
+    }
+    void keepsTheDeviceList() {
+        QFETCH(int, relistMs);
+        QFETCH(bool, firstFails);
+        QFETCH(int, expected);
+        TempFolder tmp;
+        const QString root = tmp.file("power_supply");
+        build(root, {{"BAT1", "Battery\n", "50\n"}});
+        SysfsBattery battery(root, std::chrono::milliseconds(relistMs));
+        QCOMPARE(battery.percent(), 50);
+        // A battery that comes first by name appears between two calls.
+        build(root, {{"BAT0", "Battery\n", "20\n"}});
+        if (firstFails)
+            QVERIFY(QFile::remove(root + "/BAT1/capacity"));
+        QCOMPARE(battery.percent(), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSysfsBattery)
