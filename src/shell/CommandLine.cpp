@@ -8,6 +8,29 @@
 
 #include <cstdio>
 
+namespace {
+
+// Qt's own options, which QApplication takes off the command line later: a
+// session manager restarts the program with -session, a user may pick a
+// -style. They pass through unmentioned in the usage.
+void passQtOptions(QCommandLineParser& parser) {
+    for (const char* name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+          "qwindowicon", "qwindowtitle", "session", "display", "geometry", "name", "title",
+          "visual", "style", "stylesheet", "qmljsdebugger"}) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+} // namespace
+
 std::optional<int> answerCommandLine(int argc, char** argv) {
     if (argc <= 1)
         return std::nullopt;
@@ -25,6 +48,9 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
                        "schedule's entries when they fall due."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
+    // Qt's options have one dash before a word.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    passQtOptions(parser);
 
     QTextStream out(stdout);
     QTextStream err(stderr);

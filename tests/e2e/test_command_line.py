@@ -1,7 +1,8 @@
 """The command line: --help and --version print and end with 0 without any
 display; an unknown option or an argument prints the error and the usage on
-standard error and ends with 2. With no argument the program goes on to start
-its windows (here, with no display to open, Qt says so)."""
+standard error and ends with 2. With no argument, or with Qt's own options,
+the program goes on to start its windows (here, with no display to open, Qt
+says so)."""
 
 import argparse
 import os
@@ -22,7 +23,11 @@ CASES = [
     (["-x"], 2, None, re.compile(r"Unknown option 'x'\.\n\nUsage: ")),
     (["notes.txt"], 2, None, re.compile(r"Unexpected argument 'notes\.txt'\.\n\nUsage: ")),
     (["--help", "--bogus"], 2, None, re.compile(r"Unknown option 'bogus'")),
+    (["-style"], 2, None, re.compile(r"Missing value after '-style'\.\n\nUsage: ")),
 ]
+# Arguments that start the program: none, and Qt's own options, which a
+# session manager (-session) or a user (-style) may give.
+STARTS = [[], ["-session", "10a1b2c3d4"], ["-style", "Fusion"], ["-style=Fusion"]]
 
 
 def run(exe, args):
@@ -49,13 +54,15 @@ def main():
                 failures.append(f"{what}: its {name} {text!r} does not match {want.pattern!r}")
         print(f"{what}: {p.returncode}")
 
-    # No argument: the program itself starts, and without a display Qt stops it.
-    p = run(exe, [])
-    if p.returncode in (0, 2) or "Usage:" in p.stdout + p.stderr \
-            or "could not connect to display" not in p.stderr:
-        failures.append(f"Bellnote without arguments did not go on to open its display: "
-                        f"{p.returncode} {p.stderr!r}")
-    print(f"Bellnote: {p.returncode} ({p.stderr.strip().splitlines()[0] if p.stderr else ''})")
+    # The program itself starts, and without a display Qt stops it.
+    for args in STARTS:
+        p = run(exe, args)
+        what = f"Bellnote {' '.join(args)}".rstrip()
+        if p.returncode in (0, 2) or "Usage:" in p.stdout + p.stderr \
+                or "could not connect to display" not in p.stderr:
+            failures.append(f"{what} did not go on to open its display: "
+                            f"{p.returncode} {p.stderr!r}")
+        print(f"{what}: {p.returncode} ({p.stderr.strip().splitlines()[0] if p.stderr else ''})")
 
     for f in failures:
         print("FAIL " + f, file=sys.stderr)

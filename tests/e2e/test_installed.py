@@ -90,6 +90,11 @@ def scenario(s):
     check(read(tone) != read(chime), "the tone is the chime")
     ui.choose("&Settings")
     dlg = ui.settings_dialog()
+    # The window carries the program's icon (from the installed theme).
+    x_dlg = wait_for(lambda: s.mapped_top_level("Bellnote - Settings", app.pid), 5,
+                     "the settings' X window")
+    icon = harness.run(["xprop", "-id", hex(x_dlg), "_NET_WM_ICON"], s.env)
+    check("Icon (" in icon, f"the settings dialog has no window icon: {icon[:200]!r}")
     ui.press(dlg, "&Select Sound")
     chooser = ui.wait_window(role="dialog", pred=lambda w: w.name != "Bellnote - Settings",
                              what="the file dialog")
