@@ -63,8 +63,8 @@ void BM_IdleTick(benchmark::State& state) {
     SysfsBattery battery;
     NoSound sound;
     NoLauncher launcher;
-    Services services{dir.path(), settings, autostart, clock, boxes,   dialogs,
-                      end,        serial,   battery,   sound, launcher};
+    Services services{dir.path(), dir.path(), settings, autostart, clock, boxes,
+                      dialogs,    end,        serial,   battery,   sound, launcher};
     BellnoteMod store(dir.path(), serial, boxes, end);
     store.AppendEntry(
         EntryLine::join("12/31/99 23:59:59", Recurrence::Daily, "not yet", TaskKind::Message));

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Bellnote needs to build, run and test.
-# Installs only what is missing; as a non-root user it prints the command instead.
+# Installs the Debian 12 packages Bellnote needs to build and run; with --tests
+# also what the tests need. Installs only what is missing; as a non-root user
+# it prints the command instead.
 set -euo pipefail
 
 packages=(
@@ -9,18 +10,32 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libsndfile1-dev libpulse-dev libbenchmark-dev
   fonts-dejavu-core
+  # the icon's PNG sizes from its SVG; the Debian package (cpack -G DEB)
+  librsvg2-bin dpkg-dev file
   # run without a desktop
   xvfb xauth trayer
-  # tests: autostart entry, sound, desktop driving
-  desktop-file-utils libglib2.0-bin python3-gi gir1.2-glib-2.0
+)
+test_packages=(
+  # autostart entry, launcher, metainfo and package checks
+  desktop-file-utils appstream lintian
+  libglib2.0-bin python3-gi gir1.2-glib-2.0
+  # sound
   pulseaudio pulseaudio-utils sox
+  # desktop driving
   xdotool x11-utils imagemagick
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   umockdev
-  # tests: a full disk (a tmpfs mounted in a mount namespace of its own)
-  mount util-linux coreutils
+  # a full disk (a tmpfs mounted in a mount namespace of its own); a user of
+  # its own for the installed copy
+  mount util-linux coreutils passwd
   valgrind time
 )
+if [ "${1:-}" = "--tests" ]; then
+  packages+=("${test_packages[@]}")
+elif [ $# -gt 0 ]; then
+  echo "usage: $0 [--tests]" >&2
+  exit 2
+fi
 
 missing=()
 for p in "${packages[@]}"; do

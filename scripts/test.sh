@@ -2,7 +2,7 @@
 # Sets up, builds and runs every test.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" --tests
 "$root/scripts/build.sh"
 build=${BELLNOTE_BUILD_DIR:-$root/build}
 cd "$build"

@@ -1,4 +1,5 @@
 #include "BellnoteConfig.h"
+#include "platform/AppFolder.h"
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
 #include "platform/Services.h"
@@ -11,22 +12,40 @@
 #include "platform/qt/ImmediateProgramEnd.h"
 #include "platform/qt/QtFileDialogs.h"
 #include "platform/qt/WidgetMessageBoxes.h"
+#include "shell/BellIcon.h"
 #include "shell/BellnoteApplication.h"
 #include "shell/Bellnotefrm.h"
+#include "shell/CommandLine.h"
 #include "shell/SingleInstance.h"
 #include "store/BellnoteMod.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 int main(int argc, char** argv) {
+    // --help, --version and mistakes are answered before any window.
+    if (const std::optional<int> code = answerCommandLine(argc, argv))
+        return *code;
+
     BellnoteApplication app(argc, argv);
     BellnoteApplication::setApplicationName(QStringLiteral("Bellnote"));
     BellnoteApplication::setApplicationVersion(QStringLiteral(BELLNOTE_VERSION));
     // The program lives in the notification area; hiding its windows does not end it.
     BellnoteApplication::setQuitOnLastWindowClosed(false);
+    // Every window carries the program's icon unless it sets one of its own.
+    BellnoteApplication::setWindowIcon(programIcon());
+
+    // The application folder: beside the program in a build tree or a portable
+    // copy, the user's data folder for an installed one.
+    const QString exeFolder = BellnoteApplication::applicationDirPath();
+    const QString appFolder = chooseAppFolder(
+        exeFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+        QDir(exeFolder).filePath(QStringLiteral(BELLNOTE_DATA_FROM_BIN)));
 
     WidgetMessageBoxes boxes;
     // Before any window or tray icon: a second copy on this folder ends here.
     // The lock is held until main() returns.
-    InstanceLock lock(BellnoteApplication::applicationDirPath());
+    InstanceLock lock(appFolder);
     if (!claimAppFolder(lock, boxes))
         return 0;
 
@@ -39,17 +58,8 @@ int main(int argc, char** argv) {
     SysfsBattery battery;
     PulseSound sound;
     DesktopLauncher launcher;
-    Services services{BellnoteApplication::applicationDirPath(),
-                      settings,
-                      autostart,
-                      clock,
-                      boxes,
-                      dialogs,
-                      end,
-                      serial,
-                      battery,
-                      sound,
-                      launcher};
+    Services services{appFolder, exeFolder, settings, autostart, clock, boxes,
+                      dialogs,   end,       serial,   battery,   sound, launcher};
     app.setFailureServices(&boxes, &end);
 
     BellnoteMod store(services.appFolder, serial, boxes, end);

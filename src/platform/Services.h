@@ -16,7 +16,8 @@ class Sound;
 // What the windows reach the system through; main() fills it with the real
 // adapters, tests with fakes and temporary folders.
 struct Services {
-    QString appFolder;    // folder of the executable: schedule and sound file
+    QString appFolder;    // the schedule and sound file (AppFolder.h says which)
+    QString exeFolder;    // the running program's folder, for starting it at login
     Settings& settings;   // the values behind the registry paths
     Autostart& autostart; // starting at login
     Clock& clock;

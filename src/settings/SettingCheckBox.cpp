@@ -37,3 +37,7 @@ int SettingCheckBox::state() const {
 void SettingCheckBox::nextCheckState() {
     setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
+
+bool SettingCheckBox::hitButton(const QPoint& pos) const {
+    return rect().contains(pos);
+}

@@ -16,4 +16,7 @@ public:
 
 protected:
     void nextCheckState() override;
+    // The whole box answers a click, as on the platform the layout comes
+    // from, also where a shorter caption leaves it blank.
+    bool hitButton(const QPoint& pos) const override;
 };

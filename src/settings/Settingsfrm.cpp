@@ -37,6 +37,12 @@ template <typename Step> void ignoringFailure(Step step) {
     }
 }
 
+// The check box names the platform's own way of starting with the session.
+#ifdef Q_OS_WIN
+const QString StartupCaption = QStringLiteral("Start at Windows startup");
+#else
+const QString StartupCaption = QStringLiteral("Start at login");
+#endif
 const QString BatteryWords = QStringLiteral("Enable &Battery Alarm");
 const QString BatteryBlanks = QStringLiteral("                      ");
 
@@ -81,8 +87,7 @@ void Settingsfrm::buildControls() {
         return push;
     };
 
-    startupCheck_ = checkBox("StartupChkbx", QStringLiteral("Start at Windows startup"),
-                             Twips::toPixels(120, 240, 3495, 255));
+    startupCheck_ = checkBox("StartupChkbx", StartupCaption, Twips::toPixels(120, 240, 3495, 255));
     soundCheck_ = checkBox("SndChkbx", QStringLiteral("&Enable sound alarm"),
                            Twips::toPixels(120, 600, 2295, 255));
     closeButton_ = button("CloseCmd", QStringLiteral("&Close this window"),
@@ -176,7 +181,7 @@ void Settingsfrm::Form_Unload() {
     ignoringFailure([&] {
         Autostart& autostart = services_.autostart;
         if (startup == 1)
-            autostart.write(services_.appFolder);
+            autostart.write(services_.exeFolder);
         else
             autostart.remove();
     });

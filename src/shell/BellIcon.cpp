@@ -1,5 +1,7 @@
 #include "shell/BellIcon.h"
 
+#include "BellnoteConfig.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -38,4 +40,8 @@ QIcon bellIcon() {
     for (int size : {16, 22, 24, 32, 48, 64})
         icon.addPixmap(drawBell(size));
     return icon;
+}
+
+QIcon programIcon() {
+    return QIcon::fromTheme(QStringLiteral(BELLNOTE_APP_ID), bellIcon());
 }

@@ -59,7 +59,7 @@ Bellnotefrm::Bellnotefrm(Services& services, BellnoteMod& store, QWidget* parent
     : QWidget(parent), services_(services), store_(store), alerts_(services, store, *this) {
     setObjectName(QStringLiteral("Bellnotefrm"));
     setWindowTitle(QStringLiteral("Bellnote"));
-    setWindowIcon(bellIcon());
+    setWindowIcon(programIcon());
     // No title-bar button closes the alert: it goes only through Ok or Delay.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     buildControls();

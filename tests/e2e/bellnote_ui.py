@@ -145,7 +145,7 @@ class Ui:
     def configure(self, sound=False, battery_alarm=False, threshold=None, startup=False):
         """Sets the settings dialog on screen and closes it."""
         dlg = self.settings_dialog()
-        self.set_check(dlg, "Start at Windows startup", startup)
+        self.set_check(dlg, "Start at login", startup)
         self.set_check(dlg, "&Enable sound alarm", sound)
         self.set_check(dlg, "Enable &Battery Alarm", battery_alarm)
         if threshold is not None:

@@ -229,9 +229,13 @@ def run(args, env, timeout=10, check_rc=True):
 
 
 class Session:
-    def __init__(self, name, exe, artifacts):
+    def __init__(self, name, exe, artifacts, installed=False):
+        """installed: exe is an installed copy, run where it lies; its files
+        live in the user's data folder."""
         self.name = name
         self.exe_source = exe
+        self.installed = installed
+        self.data_dirs = []  # searched before the system's (an installed copy's share/)
         self.artifacts = artifacts
         self.root = tempfile.mkdtemp(prefix=f"bellnote-e2e-{name}-")
         self.app_dir = os.path.join(self.root, "app")
@@ -254,11 +258,20 @@ class Session:
     # -- paths the program uses
     @property
     def exe(self):
-        return os.path.join(self.app_dir, "Bellnote")
+        return self.exe_source if self.installed else os.path.join(self.app_dir, "Bellnote")
+
+    @property
+    def data_home(self):
+        return os.path.join(self.home, ".local", "share")
+
+    @property
+    def files_dir(self):
+        """Where the program keeps its schedule and sound."""
+        return os.path.join(self.data_home, "Bellnote") if self.installed else self.app_dir
 
     @property
     def schedule_file(self):
-        return os.path.join(self.app_dir, "Bellnote.rsf")
+        return os.path.join(self.files_dir, "Bellnote.rsf")
 
     @property
     def registry_file(self):
@@ -273,17 +286,19 @@ class Session:
         require_tools()
         check(os.path.isfile(self.exe_source) and os.access(self.exe_source, os.X_OK),
               f"no Bellnote executable at {self.exe_source}: build it first")
-        wav = os.path.join(os.path.dirname(self.exe_source), "MTP.wav")
-        check(os.path.isfile(wav), f"no MTP.wav beside {self.exe_source}")
-        shutil.copy2(self.exe_source, self.exe)
-        shutil.copy2(wav, os.path.join(self.app_dir, "MTP.wav"))
+        if not self.installed:
+            wav = os.path.join(os.path.dirname(self.exe_source), "MTP.wav")
+            check(os.path.isfile(wav), f"no MTP.wav beside {self.exe_source}")
+            shutil.copy2(self.exe_source, self.exe)
+            shutil.copy2(wav, os.path.join(self.app_dir, "MTP.wav"))
 
         self.env = {
             "PATH": "/usr/local/bin:/usr/bin:/bin",
             "HOME": self.home,
             "XDG_CONFIG_HOME": self.config,
             "XDG_RUNTIME_DIR": self.runtime,
-            "XDG_DATA_DIRS": "/usr/local/share:/usr/share",
+            "XDG_DATA_HOME": self.data_home,
+            "XDG_DATA_DIRS": ":".join(self.data_dirs + ["/usr/local/share", "/usr/share"]),
             "LANG": "C.UTF-8",
             "LC_ALL": "C.UTF-8",
             "TZ": os.environ.get("TZ", ""),
@@ -758,7 +773,7 @@ class Recorder:
 
 # ---------------------------------------------------------------- test running
 
-def main(scenario, name, prepare=None):
+def main(scenario, name, prepare=None, installed=False):
     """Runs scenario(session) in a fresh session; keeps a screenshot and the
     logs of a failed run beside the test log. prepare(session), when given,
     runs before the session copies the program into its folder; it or the
@@ -770,7 +785,7 @@ def main(scenario, name, prepare=None):
     args = parser.parse_args()
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     os.makedirs(args.artifacts, exist_ok=True)
-    session = Session(name, os.path.abspath(args.exe), args.artifacts)
+    session = Session(name, os.path.abspath(args.exe), args.artifacts, installed)
     failed = True
     skipped = None
     started = time.monotonic()

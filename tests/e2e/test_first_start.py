@@ -40,7 +40,7 @@ def scenario(s):
     check(values == {"STARTUP": "0", "SOUND": "0", "BAT_ALRM": "0", "BAT_ALRM_VAL": "10"},
           f"settings written on the first run: {values}")
     check(not os.path.exists(s.autostart_file), "an autostart entry was written although "
-                                                "'Start at Windows startup' was off")
+                                                "'Start at login' was off")
 
     # The next start finds the settings and goes straight to the tray.
     app.kill()

@@ -5,6 +5,7 @@
 #include "support/Controls.h"
 #include "support/FakeServices.h"
 #include "support/WindowChecks.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QDir>
@@ -91,7 +92,17 @@ private slots:
         QCOMPARE(d->windowTitle(), QStringLiteral("Bellnote - Settings"));
         QVERIFY(d->testAttribute(Qt::WA_DeleteOnClose));
         QCOMPARE(child<SettingCheckBox>(d, "StartupChkbx")->text(),
-                 QStringLiteral("Start at Windows startup"));
+                 QStringLiteral("Start at login"));
+        // The shorter Linux caption keeps the box's place and width (the
+        // height follows the platform's font, about the middle).
+        const QRect startupBox = child<SettingCheckBox>(d, "StartupChkbx")->geometry();
+        const QRect designed = Twips::toPixels(120, 240, 3495, 255);
+        QCOMPARE(startupBox.left(), designed.left());
+        QCOMPARE(startupBox.width(), designed.width());
+        QVERIFY2(
+            qAbs(startupBox.center().y() - designed.center().y()) <= 1,
+            qPrintable(
+                QStringLiteral("%1 %2").arg(startupBox.center().y()).arg(designed.center().y())));
         QCOMPARE(child<SettingCheckBox>(d, "SndChkbx")->text(),
                  QStringLiteral("&Enable sound alarm"));
         QCOMPARE(child<QPushButton>(d, "CloseCmd")->text(), QStringLiteral("&Close this window"));
@@ -267,7 +278,8 @@ private slots:
         QCOMPARE(s.stored(), (QStringList{"1", "0", "1", " 25 "}));
         QVERIFY(s.autostart().present());
         QCOMPARE(s.fake.folder.read("autostart/Bellnote.desktop"),
-                 QByteArray("[Desktop Entry]\nType=Application\nName=Bellnote\nExec=") +
+                 QByteArray("[Desktop Entry]\nType=Application\nName=Bellnote\nComment=") +
+                     XdgAutostart::Comment.toUtf8() + "\nIcon=org.example.Bellnote\nExec=" +
                      XdgAutostart::execValue(s.fake.folder.path() + "/Bellnote").toUtf8() + "\n");
         s.deleteClosed();
         QVERIFY(s.dialog.isNull());

@@ -61,6 +61,8 @@ struct FakeServices {
         : autostart(folder.file("autostart")),
           serial(serialValue), services{appSubfolder.isEmpty() ? folder.path()
                                                                : folder.file(appSubfolder),
+                                        appSubfolder.isEmpty() ? folder.path()
+                                                               : folder.file(appSubfolder),
                                         settings,
                                         autostart,
                                         clock,

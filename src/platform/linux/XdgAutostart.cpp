@@ -1,5 +1,6 @@
 #include "platform/linux/XdgAutostart.h"
 
+#include "BellnoteConfig.h"
 #include "platform/BellnoteError.h"
 #include "platform/FileAccess.h"
 #include "platform/linux/UserConfig.h"
@@ -53,12 +54,17 @@ void XdgAutostart::write(const QString& exeFolder) {
     std::filesystem::create_directories(QFile::encodeName(dir_).toStdString(), ec);
     if (ec)
         throw BellnoteError::fromErrno(ec.value());
+    // Icon and Comment as in the launcher, for the desktops that list the
+    // programs started at login.
     const QString entry =
         QStringLiteral("[Desktop Entry]\n"
                        "Type=Application\n"
                        "Name=Bellnote\n"
-                       "Exec=%1\n")
-            .arg(escapedString(execValue(exeFolder + QStringLiteral("/Bellnote"))));
+                       "Comment=%1\n"
+                       "Icon=%2\n"
+                       "Exec=%3\n")
+            .arg(XdgAutostart::Comment, QStringLiteral(BELLNOTE_APP_ID),
+                 escapedString(execValue(exeFolder + QStringLiteral("/Bellnote"))));
     FileAccess::replaceAtomically(entryPath(), entry.toUtf8());
 }
 

@@ -20,6 +20,9 @@ public:
     // The Exec value for a program path, quoted and escaped as the
     // freedesktop.org Desktop Entry format requires.
     static QString execValue(const QString& programPath);
+    // What the entry says of the program; the launcher says the same.
+    static inline const QString Comment =
+        QStringLiteral("Reminders to the second, with an alarm sound, from the notification area");
 
 private:
     QString dir_;

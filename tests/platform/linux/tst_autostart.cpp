@@ -142,6 +142,11 @@ private slots:
         const QByteArray entry = folder_->read("config/autostart/Bellnote.desktop");
         QVERIFY2(entry.startsWith("[Desktop Entry]\nType=Application\nName=Bellnote\n"),
                  entry.constData());
+        // Shown in the desktop's list of programs started at login.
+        QVERIFY2(entry.contains("\nIcon=org.example.Bellnote\n"), entry.constData());
+        QVERIFY2(entry.contains("\nComment=Reminders to the second, with an alarm sound, from "
+                                "the notification area\n"),
+                 entry.constData());
 
         const Run validate = run(DESKTOP_FILE_VALIDATE, {autostart.entryPath()});
         QVERIFY2(validate.exitCode == 0 && validate.out.trimmed().isEmpty(),

@@ -1,0 +1,76 @@
+#include "shell/CommandLine.h"
+
+#include "BellnoteConfig.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+// Qt's own options, which QApplication takes off the command line later: a
+// session manager restarts the program with -session, a user may pick a
+// -style. They pass through unmentioned in the usage.
+void passQtOptions(QCommandLineParser& parser) {
+    for (const char* name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry",
+          "qwindowicon", "qwindowtitle", "session", "display", "geometry", "name", "title",
+          "visual", "style", "stylesheet", "qmljsdebugger"}) {
+        QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+        QCommandLineOption option(QString::fromLatin1(name));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+} // namespace
+
+std::optional<int> answerCommandLine(int argc, char** argv) {
+    if (argc <= 1)
+        return std::nullopt;
+    // A core application only, so that this works without a display; it is
+    // gone before the program's own application starts.
+    int coreArgc = argc;
+    QCoreApplication core(coreArgc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Bellnote"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BELLNOTE_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("A desktop reminder in the notification area. Without options it "
+                       "starts, shows its icon in the notification area and alerts the "
+                       "schedule's entries when they fall due."));
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    // Qt's options have one dash before a word.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    passQtOptions(parser);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    QString error;
+    if (!parser.parse(QCoreApplication::arguments()))
+        error = parser.errorText();
+    else if (!parser.positionalArguments().isEmpty())
+        error =
+            QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+    if (!error.isEmpty()) {
+        err << "Bellnote: " << error << "\n\n" << parser.helpText();
+        return 2;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
+        out << parser.helpText();
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        out << "Bellnote " << BELLNOTE_VERSION << "\n";
+        return 0;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <optional>
+
+// The command line, read before any window: with no argument the program
+// starts as usual (nullopt); --help and --version print and give 0, anything
+// else prints the error and the usage on standard error and gives 2. Needs
+// no display.
+std::optional<int> answerCommandLine(int argc, char** argv);

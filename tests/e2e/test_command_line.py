@@ -1,0 +1,73 @@
+"""The command line: --help and --version print and end with 0 without any
+display; an unknown option or an argument prints the error and the usage on
+standard error and ends with 2. With no argument, or with Qt's own options,
+the program goes on to start its windows (here, with no display to open, Qt
+says so)."""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+
+USAGE = re.compile(r"^Usage: \S*Bellnote \[options\]\n", re.M)
+VERSION = "Bellnote 1.0.30\n"
+
+CASES = [
+    # args, exit code, standard output, standard error (None: must be empty)
+    (["--help"], 0, USAGE, None),
+    (["-h"], 0, USAGE, None),
+    (["--version"], 0, re.compile("^" + re.escape(VERSION) + r"\Z"), None),
+    (["-v"], 0, re.compile("^" + re.escape(VERSION) + r"\Z"), None),
+    (["--bogus"], 2, None, re.compile(r"^Bellnote: Unknown option 'bogus'\.\n\n" + USAGE.pattern[1:], re.M)),
+    (["-x"], 2, None, re.compile(r"Unknown option 'x'\.\n\nUsage: ")),
+    (["notes.txt"], 2, None, re.compile(r"Unexpected argument 'notes\.txt'\.\n\nUsage: ")),
+    (["--help", "--bogus"], 2, None, re.compile(r"Unknown option 'bogus'")),
+    (["-style"], 2, None, re.compile(r"Missing value after '-style'\.\n\nUsage: ")),
+]
+# Arguments that start the program: none, and Qt's own options, which a
+# session manager (-session) or a user (-style) may give.
+STARTS = [[], ["-session", "10a1b2c3d4"], ["-style", "Fusion"], ["-style=Fusion"]]
+
+
+def run(exe, args):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    return subprocess.run([exe, *args], env=env, capture_output=True, text=True, timeout=20)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--exe", required=True)
+    parser.add_argument("--artifacts")
+    exe = parser.parse_args().exe
+    failures = []
+    for args, code, out, err in CASES:
+        p = run(exe, args)
+        what = f"Bellnote {' '.join(args)}"
+        if p.returncode != code:
+            failures.append(f"{what} ended with {p.returncode}, not {code}: {p.stderr!r}")
+        for name, text, want in (("output", p.stdout, out), ("error output", p.stderr, err)):
+            if want is None and text:
+                failures.append(f"{what} wrote to its {name}: {text!r}")
+            elif want is not None and not want.search(text):
+                failures.append(f"{what}: its {name} {text!r} does not match {want.pattern!r}")
+        print(f"{what}: {p.returncode}")
+
+    # The program itself starts, and without a display Qt stops it.
+    for args in STARTS:
+        p = run(exe, args)
+        what = f"Bellnote {' '.join(args)}".rstrip()
+        if p.returncode in (0, 2) or "Usage:" in p.stdout + p.stderr \
+                or "could not connect to display" not in p.stderr:
+            failures.append(f"{what} did not go on to open its display: "
+                            f"{p.returncode} {p.stderr!r}")
+        print(f"{what}: {p.returncode} ({p.stderr.strip().splitlines()[0] if p.stderr else ''})")
+
+    for f in failures:
+        print("FAIL " + f, file=sys.stderr)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
