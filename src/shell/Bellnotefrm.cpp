@@ -62,7 +62,7 @@ Bellnotefrm::Bellnotefrm(Services& services, BellnoteMod& store, QWidget* parent
     setWindowIcon(programIcon());
     // No title-bar button closes the alert: it goes only through Ok or Delay.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    buildControls();
+    setFixedSize(toPixelsTruncated(0, 0, 4680, 1725).size());
     buildMenu();
     connect(&timer_, &SecondTimer::timeout, this, [this] { alerts_.BellnoteTimer_Timer(); });
     timer_.start();
@@ -74,8 +74,12 @@ Bellnotefrm::~Bellnotefrm() {
         delete w;
 }
 
+void Bellnotefrm::buildAlertControls() {
+    if (!text1_)
+        buildControls();
+}
+
 void Bellnotefrm::buildControls() {
-    setFixedSize(toPixelsTruncated(0, 0, 4680, 1725).size());
     QFont controlFont = font();
     controlFont.setBold(true);
 
@@ -168,6 +172,7 @@ void Bellnotefrm::Form_Load() {
     runStartupStep(
         [this] { systray_.HookTrayWindow(this, [this] { SysTrayMouseEventHandler(); }); });
     runStartupStep([this] { systray_.AddTrayIcon(this, windowIcon(), tipText()); });
+    buildAlertControls();
     hide();
 }
 
@@ -218,6 +223,7 @@ void Bellnotefrm::CloseBellnote_RTMenu_Click() {
 }
 
 void Bellnotefrm::setAlertText(const QString& text) {
+    buildAlertControls();
     alertText_ = text;
     QString shown = text;
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -226,6 +232,7 @@ void Bellnotefrm::setAlertText(const QString& text) {
 }
 
 void Bellnotefrm::showAlert() {
+    buildAlertControls();
     if (isVisible())
         return;
     if (!centred_) {

@@ -30,6 +30,9 @@ public:
 
     // The start-up sequence.
     void Form_Load();
+    // The alert window's own controls. Start-up builds them right after the
+    // tray icon, so fonts load after the icon is up; idempotent.
+    void buildAlertControls();
     // The first-run check.
     void Registry_Reader();
     void SysTrayMouseEventHandler();

@@ -34,9 +34,14 @@ private:
 
 // A main window over fakes, a temporary application folder and registry.
 struct ShellFixture : FakeServices {
-    explicit ShellFixture(qint32 serialValue = 10)
+    // `withControls`: the alert window's controls built at once, as start-up
+    // would, for tests that look at the window without starting up.
+    explicit ShellFixture(qint32 serialValue = 10, bool withControls = true)
         : FakeServices(serialValue), store(folder.path(), serial, boxes, end),
-          form(services, store) {}
+          form(services, store) {
+        if (withControls)
+            form.buildAlertControls();
+    }
 
     // Runs start-up; a modal dialog that opens is closed right away and its
     // caption recorded.

@@ -90,6 +90,22 @@ private slots:
         QVERIFY(f.rightClickOpensTheMenu());
     }
 
+    // The alert window's controls (and the fonts they load) come after the icon.
+    void alertControlsComeAfterTheIcon() {
+        ShellFixture f(10, false);
+        f.set(ConfigKeys::BatAlrm, "0");
+        f.set(ConfigKeys::Startup, "0");
+        QVERIFY(!f.form.findChild<QWidget*>("Text1"));
+        bool iconFirst = false;
+        connect(&f.store, &BellnoteMod::nextDueScanned,
+                [&] { iconFirst = !f.form.findChild<QWidget*>("Text1"); });
+        f.start();
+        QVERIFY(iconFirst);
+        QVERIFY(f.trayIcon()->isVisible());
+        for (const char* name : {"Text1", "OkCmd", "delaytxt", "delaycmd", "Label1"})
+            QVERIFY2(f.form.findChild<QWidget*>(name), name);
+    }
+
     void firstRunTextIsExact() {
         QCOMPARE(Bellnotefrm::firstRunText(),
                  QStringLiteral("This Software is being run for the first time on this machine "
