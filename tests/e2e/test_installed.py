@@ -90,7 +90,7 @@ def scenario(s):
     check(read(tone) != read(chime), "the tone is the chime")
     ui.choose("&Settings")
     dlg = ui.settings_dialog()
-    # The window carries the program's icon (from the installed theme).
+    # Every window carries an icon (this one its own).
     x_dlg = wait_for(lambda: s.mapped_top_level("Bellnote - Settings", app.pid), 5,
                      "the settings' X window")
     icon = harness.run(["xprop", "-id", hex(x_dlg), "_NET_WM_ICON"], s.env)
