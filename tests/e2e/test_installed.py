@@ -160,8 +160,10 @@ def as_root():
         p = subprocess.run(["runuser", "-u", user, "--", sys.executable, os.path.abspath(__file__),
                             "--exe", exe, "--artifacts", user_artifacts,
                             "--data-dir", os.path.join(root, "usr", "share")], env=env)
-        if os.path.isdir(user_artifacts):
+        if os.path.isdir(user_artifacts) and os.listdir(user_artifacts):
             shutil.copytree(user_artifacts, args.artifacts, dirs_exist_ok=True)
+            print(f"the user's screenshot and logs are copied to {args.artifacts}",
+                  file=sys.stderr)
         return p.returncode
     finally:
         if made_user:
