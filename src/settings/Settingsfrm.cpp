@@ -9,6 +9,7 @@
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "settings/SettingCheckBox.h"
+#include "settings/SettingsIcon.h"
 #include "settings/SoundFileCopy.h"
 #include "ui/Mnemonic.h"
 #include "ui/ScreenCentre.h"
@@ -53,6 +54,7 @@ Settingsfrm::Settingsfrm(Services& services, QWidget* parent)
     setObjectName(QStringLiteral("Settingsfrm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Bellnote - Settings"));
+    setWindowIcon(settingsIcon());
     QFont windowFont(QStringLiteral("Arial"));
     windowFont.setPointSizeF(9.75);
     windowFont.setBold(true);

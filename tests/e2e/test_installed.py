@@ -90,7 +90,7 @@ def scenario(s):
     check(read(tone) != read(chime), "the tone is the chime")
     ui.choose("&Settings")
     dlg = ui.settings_dialog()
-    # The window carries the program's icon (from the installed theme).
+    # Every window carries an icon (this one its own).
     x_dlg = wait_for(lambda: s.mapped_top_level("Bellnote - Settings", app.pid), 5,
                      "the settings' X window")
     icon = harness.run(["xprop", "-id", hex(x_dlg), "_NET_WM_ICON"], s.env)
@@ -160,8 +160,10 @@ def as_root():
         p = subprocess.run(["runuser", "-u", user, "--", sys.executable, os.path.abspath(__file__),
                             "--exe", exe, "--artifacts", user_artifacts,
                             "--data-dir", os.path.join(root, "usr", "share")], env=env)
-        if os.path.isdir(user_artifacts):
+        if os.path.isdir(user_artifacts) and os.listdir(user_artifacts):
             shutil.copytree(user_artifacts, args.artifacts, dirs_exist_ok=True)
+            print(f"the user's screenshot and logs are copied to {args.artifacts}",
+                  file=sys.stderr)
         return p.returncode
     finally:
         if made_user:

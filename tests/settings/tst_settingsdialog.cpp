@@ -1,6 +1,7 @@
 #include "platform/ConfigKeys.h"
 #include "platform/linux/XdgAutostart.h"
 #include "settings/SettingCheckBox.h"
+#include "settings/SettingsIcon.h"
 #include "settings/Settingsfrm.h"
 #include "support/Controls.h"
 #include "support/FakeServices.h"
@@ -90,6 +91,10 @@ private slots:
         s.open();
         Settingsfrm* d = s.dialog;
         QCOMPARE(d->windowTitle(), QStringLiteral("Bellnote - Settings"));
+        // Its own icon, whatever the program's is.
+        QVERIFY(!d->windowIcon().isNull());
+        QCOMPARE(d->windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
+        QCOMPARE(d->windowIcon().pixmap(32).toImage(), settingsIcon().pixmap(32).toImage());
         QVERIFY(d->testAttribute(Qt::WA_DeleteOnClose));
         QCOMPARE(child<SettingCheckBox>(d, "StartupChkbx")->text(),
                  QStringLiteral("Start at login"));
