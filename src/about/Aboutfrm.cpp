@@ -4,6 +4,7 @@
 #include "ui/Twips.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -45,6 +46,9 @@ QStringList Aboutfrm::contacts() {
 void Aboutfrm::Form_Load() {
     setWindowTitle(caption());
     setAccessibleName(caption());
+    // The box's lines are only painted; a screen reader gets them here.
+    setAccessibleDescription(
+        QStringList{Title, Contact, maker(), contacts().join('\n')}.join('\n'));
     DrawAboutBox(false);
 }
 
@@ -108,6 +112,14 @@ void Aboutfrm::Form_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, float X, 
     const float top = h / 2 - th / 2 - 700;
     const float bottom = h / 2 - th / 2 - 700 + th;
     DrawAboutBox(left < X && X < right && top < Y && Y < bottom);
+}
+
+void Aboutfrm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Aboutfrm::mouseMoveEvent(QMouseEvent* event) {

@@ -75,7 +75,8 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setFont(controlFont());
-    button->setAutoDefault(false);
+    // Outside a dialog Qt clicks a focused button on Space only; Return too, as in any dialog.
+    button->setAutoDefault(true);
     button->setAccessibleName(withoutMnemonic(caption));
     return button;
 }
@@ -148,6 +149,7 @@ void NewBellnotefrm::createControls() {
     taskKindLabel_ = makeLabel(this, 8, QStringLiteral("Type of Task :"));
     taskKindList_ = makeList(this, QStringLiteral("Tasktypecbbx"), QStringLiteral("Type of Task"));
     taskKindList_->addItems(TaskKinds);
+    taskKindLabel_->setBuddy(taskKindList_);
 
     messageFrame_ = makeFrame(this, 0, QStringLiteral("Message"));
     messageLabel_ = makeLabel(messageFrame_, 0, QStringLiteral("Task :"));

@@ -94,7 +94,7 @@ void Settingsfrm::buildControls() {
 
     thresholdBox_ = new QLineEdit(QStringLiteral("10"), this);
     thresholdBox_->setObjectName(QStringLiteral("BAT_ALRM_VALUE"));
-    thresholdBox_->setAccessibleName(QStringLiteral("BAT_ALRM_VALUE"));
+    thresholdBox_->setAccessibleName(QStringLiteral("Battery alarm threshold (%)"));
     thresholdBox_->setAccessibleDescription(spokenCaption(batteryCheck_->text()));
     thresholdBox_->setGeometry(Twips::toPixels(3120, 907, 615, 360));
     layOverBlanks();

@@ -95,6 +95,8 @@ void Bellnotefrm::buildControls() {
     okCmd_ = new QPushButton(QStringLiteral("&Ok"), this);
     okCmd_->setObjectName(QStringLiteral("OkCmd"));
     okCmd_->setGeometry(toPixelsTruncated(3120, 1200, 1095, 495));
+    // Outside a dialog Qt clicks a focused button on Space only; Return too, as in any dialog.
+    okCmd_->setAutoDefault(true);
     connect(okCmd_, &QPushButton::clicked, this, [this] { alerts_.OkCmd_Click(); });
 
     delaytxt_ = new QLineEdit(QStringLiteral("10"), this);
@@ -106,6 +108,7 @@ void Bellnotefrm::buildControls() {
     delaycmd_ = new QPushButton(QStringLiteral("&Delay by"), this);
     delaycmd_->setObjectName(QStringLiteral("delaycmd"));
     delaycmd_->setGeometry(toPixelsTruncated(360, 1200, 1095, 495));
+    delaycmd_->setAutoDefault(true);
     connect(delaycmd_, &QPushButton::clicked, this,
             [this] { alerts_.delaycmd_Click(delaytxt_->text()); });
 
@@ -277,8 +280,11 @@ void Bellnotefrm::closeEvent(QCloseEvent* event) {
 
 bool Bellnotefrm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == delaytxt_ && event->type() == QEvent::KeyPress) {
+        // Only printable characters meet the digit filter: under X, Tab, Delete
+        // and Ctrl+letters come with control characters as text, and keep their
+        // usual meaning.
         const QString typed = static_cast<QKeyEvent*>(event)->text();
-        if (!typed.isEmpty()) {
+        if (!typed.isEmpty() && typed.at(0).isPrint()) {
             qint16 key = static_cast<qint16>(typed.at(0).unicode());
             AlertEngine::delaytxt_KeyPress(key);
             if (key == 0)

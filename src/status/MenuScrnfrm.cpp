@@ -3,6 +3,7 @@
 #include "platform/BellnoteError.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
+#include "status/GridKeys.h"
 #include "status/PlainToolTip.h"
 #include "status/StatusCells.h"
 #include "status/StatusGrid.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -47,7 +49,7 @@ void MenuScrnfrm::buildControls() {
 
     grid_ = new StatusGrid(this);
     grid_->setObjectName(QStringLiteral("BellnoteGrid"));
-    grid_->setAccessibleName(QStringLiteral("BellnoteGrid"));
+    grid_->setAccessibleName(QStringLiteral("Bellnote entries"));
     grid_->setAccessibleDescription(heading_->text());
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -58,12 +60,17 @@ void MenuScrnfrm::buildControls() {
     grid_->horizontalHeader()->setSectionsClickable(false);
     grid_->setGeometry(Twips::toPixels(120, 480, 6615, 2655));
     connect(grid_, &StatusGrid::mouseDown, this, &MenuScrnfrm::BellnoteGrid_MouseDown);
+    auto* keys = new GridKeys(grid_);
+    connect(keys, &GridKeys::menuRequested, this, &MenuScrnfrm::popGridMenu);
+    connect(keys, &GridKeys::deleteRequested, this, &MenuScrnfrm::DelBellnote_RTClk_Click);
 
     returnButton_ = new QPushButton(QStringLiteral("&Return to Bellnote"), this);
     returnButton_->setObjectName(QStringLiteral("RetBellnoteCmd"));
     returnButton_->setAccessibleName(withoutMnemonic(returnButton_->text()));
     TwipLayout::place(returnButton_, Twips::toPixels(1890, 3240, 3015, 495),
                       TwipLayout::Anchor::Centre);
+    // Outside a dialog Qt clicks a focused button on Space only; Return too, as in any dialog.
+    returnButton_->setAutoDefault(true);
     connect(returnButton_, &QPushButton::clicked, this, &MenuScrnfrm::RetBellnoteCmd_Click);
 
     gridMenu_ = new QMenu(this);
@@ -137,9 +144,13 @@ void MenuScrnfrm::BellnoteGrid_MouseDown(Qt::MouseButton button, const QPoint& g
         grid_->setToolTip(tip);
         grid_->viewport()->setToolTip(tip);
     } else if (button == Qt::RightButton) {
-        if (popup_(*gridMenu_, globalPos) == deleteItem_)
-            DelBellnote_RTClk_Click();
+        popGridMenu(globalPos);
     }
+}
+
+void MenuScrnfrm::popGridMenu(const QPoint& globalPos) {
+    if (popup_(*gridMenu_, globalPos) == deleteItem_)
+        DelBellnote_RTClk_Click();
 }
 
 qint32 MenuScrnfrm::entryIndexOf(int row, const QByteArray& line) const {
@@ -191,4 +202,12 @@ void MenuScrnfrm::DelBellnote_RTClk_Click() {
 
 void MenuScrnfrm::RetBellnoteCmd_Click() {
     close();
+}
+
+void MenuScrnfrm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

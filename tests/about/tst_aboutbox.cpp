@@ -1,5 +1,6 @@
 #include "about/Aboutfrm.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMouseEvent>
@@ -69,6 +70,25 @@ private slots:
         QVERIFY(a.about->hasMouseTracking());
         QCOMPARE(a.about->size(), QSize(312, 209));
         QVERIFY(a.about->font().bold());
+    }
+
+    // The painted lines reach a screen reader as the box's description.
+    void spokenLines() {
+        About a;
+        QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(a.about);
+        QCOMPARE(acc->text(QAccessible::Name), Aboutfrm::caption());
+        QCOMPARE(acc->text(QAccessible::Description),
+                 (QStringList{"Bellnote", "Contact", Aboutfrm::maker()} + Aboutfrm::contacts())
+                     .join('\n'));
+    }
+
+    void escapeCloses() {
+        About a;
+        QTest::keyClick(a.about, Qt::Key_Space);
+        QVERIFY(a.about->isVisible());
+        QTest::keyClick(a.about, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(a.about.isNull());
     }
 
     void opensRed() {

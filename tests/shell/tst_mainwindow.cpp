@@ -93,6 +93,14 @@ private slots:
         WindowChecks::noOverlaps(&f.form);
     }
 
+    void spokenNames() {
+        ShellFixture f;
+        QCOMPARE(QAccessible::queryAccessibleInterface(child<QWidget>(&f.form, "Text1"))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Alert"));
+        WindowChecks::spokenNames(&f.form);
+    }
+
     void focusChainAsListed() {
         ShellFixture f;
         WindowChecks::tabOrder(&f.form, {"Text1", "OkCmd", "delaytxt", "delaycmd"});
@@ -118,6 +126,90 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("15"));
         QTest::keyClick(box, Qt::Key_Backspace);
         QCOMPARE(box->text(), QStringLiteral("1"));
+    }
+
+    // Keys as X delivers them: Tab comes with "\t", Delete with 0x7f, Ctrl+A
+    // with 0x01. Only printable characters meet the digit filter.
+    void minutesBoxKeepsNavigationAndEditingKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("focus");
+        const int none = Qt::NoModifier;
+        QTest::newRow("tab") << int(Qt::Key_Tab) << "\t" << none << "123"
+                             << "delaycmd";
+        QTest::newRow("shift tab")
+            << int(Qt::Key_Backtab) << "\t" << int(Qt::ShiftModifier) << "123"
+            << "OkCmd";
+        QTest::newRow("delete") << int(Qt::Key_Delete) << "\x7f" << none << "13"
+                                << "delaytxt";
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << "\b" << none << "23"
+                                   << "delaytxt";
+        QTest::newRow("ctrl a then digit")
+            << int(Qt::Key_A) << "\x01" << int(Qt::ControlModifier) << "7"
+            << "delaytxt";
+        QTest::newRow("letter") << int(Qt::Key_X) << "x" << none << "123"
+                                << "delaytxt";
+        QTest::newRow("digit") << int(Qt::Key_4) << "4" << none << "1423"
+                               << "delaytxt";
+        QTest::newRow("blank") << int(Qt::Key_Space) << " " << none << "123"
+                               << "delaytxt";
+    }
+    void minutesBoxKeepsNavigationAndEditingKeys() {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(int, modifiers);
+        ShellFixture f;
+        f.form.show();
+        f.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.form));
+        auto* box = child<QLineEdit>(&f.form, "delaytxt");
+        box->setText("123");
+        box->setFocus(Qt::TabFocusReason);
+        box->setCursorPosition(1);
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key(key), text,
+                            Qt::KeyboardModifiers(modifiers));
+        if (QTest::currentDataTag() == QByteArrayLiteral("ctrl a then digit"))
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_7, QStringLiteral("7"), {});
+        QTEST(box->text(), "after");
+        QTEST(f.form.focusWidget()->objectName(), "focus");
+    }
+
+    // Return on a focused button clicks it, as Space does.
+    void returnClicksTheFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("Ok") << "OkCmd"
+                            << QByteArray("12/7/26 10:00:00\x01"
+                                          "1\x01"
+                                          "x\x01"
+                                          "0\r\n");
+        QTest::newRow("Delay by") << "delaycmd"
+                                  << QByteArray("12/6/26 10:10:00\x01"
+                                                "1\x01"
+                                                "x\x01"
+                                                "0\r\n");
+    }
+    void returnClicksTheFocusedButton() {
+        QFETCH(QString, button);
+        ShellFixture f;
+        f.set(ConfigKeys::BatAlrm, "0");
+        f.set(ConfigKeys::Startup, "0");
+        f.folder.write("Bellnote.rsf", "12/6/26 10:00:00\x01"
+                                       "1\x01"
+                                       "x\x01"
+                                       "0\r\n");
+        f.start();
+        f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 0, 5));
+        f.form.alerts().BellnoteTimer_Timer();
+        QVERIFY(QTest::qWaitForWindowActive(&f.form));
+        auto* push = child<QPushButton>(&f.form, button);
+        push->setFocus(Qt::TabFocusReason);
+        QTest::sendKeyEvent(QTest::Click, push, Qt::Key_Return, QStringLiteral("\r"), {});
+        QVERIFY(!f.form.isVisible());
+        QTEST(f.folder.read("Bellnote.rsf"), "file");
+        QCOMPARE(f.boxes.texts(), QStringList{"Bellnote updated"});
     }
 
     void okAndDelayButtonsReachTheAlert() {
