@@ -26,6 +26,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -85,6 +86,7 @@ void Bellnotefrm::buildControls() {
     text1_->setReadOnly(true);
     text1_->setTabChangesFocus(true);
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text1_->verticalScrollBar()->setAccessibleName(QStringLiteral("Alert scroll bar"));
     // A palette, not a style sheet: style sheets cost start-up time.
     QPalette alertColours = text1_->palette();
     alertColours.setColor(QPalette::Base, Qt::black);
