@@ -12,6 +12,8 @@ namespace {
 
 const QString Title = QStringLiteral("Bellnote");
 const QString Contact = QStringLiteral("Contact");
+// A classic light button face: black on it is 17:1, the red title 3.7:1 (large text).
+const QColor LightFace(240, 240, 240);
 
 } // namespace
 
@@ -22,6 +24,13 @@ Aboutfrm::Aboutfrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     QFont verdana(QStringLiteral("Verdana"));
     verdana.setBold(true);
     setFont(verdana);
+    // The drawing's colours are fixed (black lines, a red or blue title), so
+    // the box brings its own light face under them: on a dark desktop theme
+    // the palette's face would leave the black text unreadable.
+    QPalette face = palette();
+    face.setColor(QPalette::Button, LightFace);
+    face.setColor(QPalette::Window, LightFace);
+    setPalette(face);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     // Every move redraws the title, not only moves with a button down.

@@ -14,6 +14,7 @@
 #include "status/MenuScrnfrm.h"
 #include "store/BellnoteMod.h"
 #include "ui/ScreenCentre.h"
+#include "ui/TwipLayout.h"
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
@@ -31,6 +32,13 @@
 namespace {
 
 using Twips::toPixelsTruncated;
+
+// Moves `next` right until it keeps `gap` pixels clear of `before`.
+void keepRight(const QWidget* before, QWidget* next, int gap) {
+    const int left = before->geometry().right() + 1 + gap;
+    if (next->x() < left)
+        next->move(left, next->y());
+}
 
 // Creates the window when it is not there; otherwise only brings it forward.
 template <class Window, class Make> Window* showSingle(QPointer<Window>& slot, Make make) {
@@ -76,7 +84,6 @@ Bellnotefrm::~Bellnotefrm() {
 }
 
 void Bellnotefrm::buildControls() {
-    setFixedSize(toPixelsTruncated(0, 0, 4680, 1725).size());
     QFont controlFont = font();
     controlFont.setBold(true);
 
@@ -96,7 +103,7 @@ void Bellnotefrm::buildControls() {
 
     okCmd_ = new QPushButton(QStringLiteral("&Ok"), this);
     okCmd_->setObjectName(QStringLiteral("OkCmd"));
-    okCmd_->setGeometry(toPixelsTruncated(3120, 1200, 1095, 495));
+
     // Outside a dialog Qt clicks a focused button on Space only; Return too, as in any dialog.
     okCmd_->setAutoDefault(true);
     connect(okCmd_, &QPushButton::clicked, this, [this] { alerts_.OkCmd_Click(); });
@@ -104,26 +111,61 @@ void Bellnotefrm::buildControls() {
     delaytxt_ = new QLineEdit(QStringLiteral("10"), this);
     delaytxt_->setObjectName(QStringLiteral("delaytxt"));
     delaytxt_->setAccessibleName(QStringLiteral("Delay minutes"));
-    delaytxt_->setGeometry(toPixelsTruncated(1560, 1253, 495, 375));
     delaytxt_->installEventFilter(this);
 
     delaycmd_ = new QPushButton(QStringLiteral("&Delay by"), this);
     delaycmd_->setObjectName(QStringLiteral("delaycmd"));
-    delaycmd_->setGeometry(toPixelsTruncated(360, 1200, 1095, 495));
     delaycmd_->setAutoDefault(true);
     connect(delaycmd_, &QPushButton::clicked, this,
             [this] { alerts_.delaycmd_Click(delaytxt_->text()); });
 
     label1_ = new QLabel(QStringLiteral("mins"), this);
     label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setGeometry(toPixelsTruncated(2160, 1320, 465, 210));
 
     for (QWidget* w :
          std::initializer_list<QWidget*>{text1_, okCmd_, delaytxt_, delaycmd_, label1_})
         w->setFont(controlFont);
+    layOutControls();
     setTabOrder(text1_, okCmd_);
     setTabOrder(okCmd_, delaytxt_);
     setTabOrder(delaytxt_, delaycmd_);
+}
+
+// The design's places; with a font that needs more room (a larger desktop
+// font, another language) the controls grow to their captions, the row below
+// the text moves apart and down, and the window grows around it.
+void Bellnotefrm::layOutControls() {
+    const QRect designed = toPixelsTruncated(0, 0, 4680, 1725);
+    text1_->setGeometry(toPixelsTruncated(120, 120, 4455, 975));
+    TwipLayout::place(delaycmd_, toPixelsTruncated(360, 1200, 1095, 495));
+    const QRect box = toPixelsTruncated(1560, 1253, 495, 375);
+    const int boxHeight = qMax(box.height(), delaytxt_->minimumSizeHint().height());
+    delaytxt_->setGeometry(box.adjusted(0, -(boxHeight - box.height()) / 2, 0,
+                                        boxHeight - box.height() - (boxHeight - box.height()) / 2));
+    TwipLayout::place(label1_, toPixelsTruncated(2160, 1320, 465, 210));
+    TwipLayout::place(okCmd_, toPixelsTruncated(3120, 1200, 1095, 495));
+
+    const QList<QWidget*> row{delaycmd_, delaytxt_, label1_, okCmd_};
+    constexpr int Gap = 7; // the design's room between the row's controls
+    for (int i = 1; i < row.size(); ++i)
+        keepRight(row[i - 1], row[i], Gap);
+    int top = designed.height();
+    int bottom = 0;
+    for (const QWidget* w : row) {
+        top = qMin(top, w->y());
+        bottom = qMax(bottom, w->geometry().bottom());
+    }
+    const int down = qMax(0, text1_->geometry().bottom() + 1 + Gap - top);
+    for (QWidget* w : row)
+        w->move(w->x(), w->y() + down);
+    bottom += down;
+
+    const int rightMargin = designed.width() - okCmd_->geometry().right() - 1;
+    const int width =
+        qMax(designed.width(), okCmd_->geometry().right() + 1 + qMax(rightMargin, Gap));
+    const int height = qMax(designed.height(), bottom + 1 + 2);
+    text1_->resize(text1_->width() + width - designed.width(), text1_->height());
+    setFixedSize(width, height);
 }
 
 void Bellnotefrm::buildMenu() {

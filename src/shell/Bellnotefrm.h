@@ -69,6 +69,7 @@ protected:
 
 private:
     void buildControls();
+    void layOutControls();
     void buildMenu();
     void Form_Activate();
     void Form_Unload();

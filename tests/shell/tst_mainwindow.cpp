@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 
@@ -42,8 +43,9 @@ private slots:
                                   << "10" << QRect(104, 83, 33, 25);
         QTest::newRow("delaycmd") << "delaycmd"
                                   << "&Delay by" << QRect(24, 80, 73, 33);
+        // Two pixels wider than designed: "mins" in the bold font needs them.
         QTest::newRow("Label1") << "Label1"
-                                << "mins" << QRect(144, 88, 31, 14);
+                                << "mins" << QRect(144, 88, 33, 14);
     }
     void controlsAtTheirPlaces() {
         QFETCH(QString, name);
@@ -99,6 +101,28 @@ private slots:
                      ->text(QAccessible::Name),
                  QStringLiteral("Alert"));
         WindowChecks::spokenNames(&f.form);
+    }
+
+    // The captions fit at the desktop's font and at one and a half times it;
+    // the grown row keeps clear of itself and of the text, inside the window.
+    void captionsFitAtLargerFonts_data() {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("desktop font") << 1.0;
+        QTest::newRow("1.5 times") << 1.5;
+        QTest::newRow("twice") << 2.0;
+    }
+    void captionsFitAtLargerFonts() {
+        QFETCH(double, scale);
+        const QFont original = QApplication::font();
+        QFont larger = original;
+        larger.setPointSizeF(original.pointSizeF() * scale);
+        QApplication::setFont(larger);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
+        ShellFixture f;
+        QVERIFY(f.form.width() >= 312 && f.form.height() >= 115);
+        WindowChecks::captionsNotCut(&f.form);
+        WindowChecks::noOverlaps(&f.form);
+        WindowChecks::insideParents(&f.form);
     }
 
     void focusChainAsListed() {
