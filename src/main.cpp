@@ -14,6 +14,7 @@
 #include "shell/BellnoteApplication.h"
 #include "shell/Bellnotefrm.h"
 #include "shell/SingleInstance.h"
+#include "shell/Translations.h"
 #include "store/BellnoteMod.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
     BellnoteApplication::setApplicationVersion(QStringLiteral(BELLNOTE_VERSION));
     // The program lives in the notification area; hiding its windows does not end it.
     BellnoteApplication::setQuitOnLastWindowClosed(false);
+    Translations::install(app);
 
     WidgetMessageBoxes boxes;
     // Before any window or tray icon: a second copy on this folder ends here.

@@ -46,7 +46,7 @@ Settingsfrm::Settingsfrm(Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("Settingsfrm"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Bellnote - Settings"));
+    setWindowTitle(tr("Bellnote - Settings"));
     QFont windowFont(QStringLiteral("Arial"));
     windowFont.setPointSizeF(9.75);
     windowFont.setBold(true);
@@ -83,18 +83,18 @@ void Settingsfrm::buildControls() {
 
     startupCheck_ = checkBox("StartupChkbx", QStringLiteral("Start at Windows startup"),
                              Twips::toPixels(120, 240, 3495, 255));
-    soundCheck_ = checkBox("SndChkbx", QStringLiteral("&Enable sound alarm"),
-                           Twips::toPixels(120, 600, 2295, 255));
-    closeButton_ = button("CloseCmd", QStringLiteral("&Close this window"),
-                          Twips::toPixels(1140, 2040, 2175, 375));
-    soundButton_ = button("SelSoundCmd", QStringLiteral("&Select Sound"),
-                          Twips::toPixels(2640, 1500, 1815, 375));
+    soundCheck_ =
+        checkBox("SndChkbx", tr("&Enable sound alarm"), Twips::toPixels(120, 600, 2295, 255));
+    closeButton_ =
+        button("CloseCmd", tr("&Close this window"), Twips::toPixels(1140, 2040, 2175, 375));
+    soundButton_ =
+        button("SelSoundCmd", tr("&Select Sound"), Twips::toPixels(2640, 1500, 1815, 375));
     batteryCheck_ = checkBox("enbatalrmchkbx", BatteryWords + BatteryBlanks + QStringLiteral("%"),
                              Twips::toPixels(120, 960, 4095, 255));
 
     thresholdBox_ = new QLineEdit(QStringLiteral("10"), this);
     thresholdBox_->setObjectName(QStringLiteral("BAT_ALRM_VALUE"));
-    thresholdBox_->setAccessibleName(QStringLiteral("Battery alarm threshold (%)"));
+    thresholdBox_->setAccessibleName(tr("Battery alarm threshold (%)"));
     thresholdBox_->setAccessibleDescription(spokenCaption(batteryCheck_->text()));
     thresholdBox_->setGeometry(Twips::toPixels(3120, 907, 615, 360));
     layOverBlanks();

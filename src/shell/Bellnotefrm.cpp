@@ -53,15 +53,15 @@ template <class Window, class Make> Window* showSingle(QPointer<Window>& slot, M
 } // namespace
 
 QString Bellnotefrm::firstRunText() {
-    return QStringLiteral("This Software is being run for the first time on this machine hence, "
-                          "Kindly configure the settings of Bellnote");
+    return tr("This Software is being run for the first time on this machine hence, "
+              "Kindly configure the settings of Bellnote");
 }
 
 QString Bellnotefrm::closeText() {
-    return QStringLiteral("If you close Bellnote Now, It will not be able to alert you for this "
-                          "current session !") +
-           QStringLiteral("\r\n") + QStringLiteral("Press Ok button to continue with Bellnote ") +
-           QStringLiteral("\r\n") + QStringLiteral("Press Cancel to Close Bellnote");
+    return tr("If you close Bellnote Now, It will not be able to alert you for this "
+              "current session !") +
+           QStringLiteral("\r\n") + tr("Press Ok button to continue with Bellnote ") +
+           QStringLiteral("\r\n") + tr("Press Cancel to Close Bellnote");
 }
 
 Bellnotefrm::Bellnotefrm(Services& services, BellnoteMod& store, QWidget* parent)
@@ -89,11 +89,11 @@ void Bellnotefrm::buildControls() {
 
     text1_ = new QPlainTextEdit(this);
     text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setAccessibleName(QStringLiteral("Alert"));
+    text1_->setAccessibleName(tr("Alert"));
     text1_->setReadOnly(true);
     text1_->setTabChangesFocus(true);
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    text1_->verticalScrollBar()->setAccessibleName(QStringLiteral("Alert scroll bar"));
+    text1_->verticalScrollBar()->setAccessibleName(tr("Alert scroll bar"));
     // A palette, not a style sheet: style sheets cost start-up time.
     QPalette alertColours = text1_->palette();
     alertColours.setColor(QPalette::Base, Qt::black);
@@ -101,7 +101,7 @@ void Bellnotefrm::buildControls() {
     text1_->setPalette(alertColours);
     text1_->setGeometry(toPixelsTruncated(120, 120, 4455, 975));
 
-    okCmd_ = new QPushButton(QStringLiteral("&Ok"), this);
+    okCmd_ = new QPushButton(tr("&Ok"), this);
     okCmd_->setObjectName(QStringLiteral("OkCmd"));
 
     // Outside a dialog Qt clicks a focused button on Space only; Return too, as in any dialog.
@@ -110,16 +110,16 @@ void Bellnotefrm::buildControls() {
 
     delaytxt_ = new QLineEdit(QStringLiteral("10"), this);
     delaytxt_->setObjectName(QStringLiteral("delaytxt"));
-    delaytxt_->setAccessibleName(QStringLiteral("Delay minutes"));
+    delaytxt_->setAccessibleName(tr("Delay minutes"));
     delaytxt_->installEventFilter(this);
 
-    delaycmd_ = new QPushButton(QStringLiteral("&Delay by"), this);
+    delaycmd_ = new QPushButton(tr("&Delay by"), this);
     delaycmd_->setObjectName(QStringLiteral("delaycmd"));
     delaycmd_->setAutoDefault(true);
     connect(delaycmd_, &QPushButton::clicked, this,
             [this] { alerts_.delaycmd_Click(delaytxt_->text()); });
 
-    label1_ = new QLabel(QStringLiteral("mins"), this);
+    label1_ = new QLabel(tr("mins"), this);
     label1_->setObjectName(QStringLiteral("Label1"));
 
     for (QWidget* w :
@@ -176,14 +176,11 @@ void Bellnotefrm::buildMenu() {
         QString caption;
         void (Bellnotefrm::*click)();
     } items[] = {
-        {"AboutBellnote_RTMenu", QStringLiteral("A&bout Bellnote"),
-         &Bellnotefrm::AboutBellnote_RTMenu_Click},
-        {"AddNew_RTMenu", QStringLiteral("&Add New Bellnote"), &Bellnotefrm::AddNew_RTMenu_Click},
-        {"DisplayStatus_RTMenu", QStringLiteral("&Display Status"),
-         &Bellnotefrm::DisplayStatus_RTMenu_Click},
-        {"Settings_RTMenu", QStringLiteral("&Settings"), &Bellnotefrm::Settings_RTMenu_Click},
-        {"CloseBellnote_RTMenu", QStringLiteral("&Close Bellnote"),
-         &Bellnotefrm::CloseBellnote_RTMenu_Click},
+        {"AboutBellnote_RTMenu", tr("A&bout Bellnote"), &Bellnotefrm::AboutBellnote_RTMenu_Click},
+        {"AddNew_RTMenu", tr("&Add New Bellnote"), &Bellnotefrm::AddNew_RTMenu_Click},
+        {"DisplayStatus_RTMenu", tr("&Display Status"), &Bellnotefrm::DisplayStatus_RTMenu_Click},
+        {"Settings_RTMenu", tr("&Settings"), &Bellnotefrm::Settings_RTMenu_Click},
+        {"CloseBellnote_RTMenu", tr("&Close Bellnote"), &Bellnotefrm::CloseBellnote_RTMenu_Click},
     };
     for (const auto& item : items) {
         QAction* action = rtMenu_->addAction(item.caption);

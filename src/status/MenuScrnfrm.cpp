@@ -36,7 +36,7 @@ MenuScrnfrm::MenuScrnfrm(Services& services, BellnoteMod& store, QWidget* parent
 }
 
 void MenuScrnfrm::buildControls() {
-    heading_ = new QLabel(QStringLiteral("Display Bellnote Status"), this);
+    heading_ = new QLabel(tr("Display Bellnote Status"), this);
     heading_->setObjectName(QStringLiteral("Label1"));
     heading_->setTextFormat(Qt::PlainText);
     heading_->setAlignment(Qt::AlignCenter);
@@ -49,7 +49,7 @@ void MenuScrnfrm::buildControls() {
 
     grid_ = new StatusGrid(this);
     grid_->setObjectName(QStringLiteral("BellnoteGrid"));
-    grid_->setAccessibleName(QStringLiteral("Bellnote entries"));
+    grid_->setAccessibleName(tr("Bellnote entries"));
     grid_->setAccessibleDescription(heading_->text());
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -64,7 +64,7 @@ void MenuScrnfrm::buildControls() {
     connect(keys, &GridKeys::menuRequested, this, &MenuScrnfrm::popGridMenu);
     connect(keys, &GridKeys::deleteRequested, this, &MenuScrnfrm::DelBellnote_RTClk_Click);
 
-    returnButton_ = new QPushButton(QStringLiteral("&Return to Bellnote"), this);
+    returnButton_ = new QPushButton(tr("&Return to Bellnote"), this);
     returnButton_->setObjectName(QStringLiteral("RetBellnoteCmd"));
     returnButton_->setAccessibleName(withoutMnemonic(returnButton_->text()));
     TwipLayout::place(returnButton_, Twips::toPixels(1890, 3240, 3015, 495),
@@ -75,7 +75,7 @@ void MenuScrnfrm::buildControls() {
 
     gridMenu_ = new QMenu(this);
     gridMenu_->setObjectName(QStringLiteral("RTClk_Grid"));
-    deleteItem_ = gridMenu_->addAction(QStringLiteral("&Delete Bellnote"));
+    deleteItem_ = gridMenu_->addAction(tr("&Delete Bellnote"));
     deleteItem_->setObjectName(QStringLiteral("DelBellnote_RTClk"));
 
     // The button comes first, then the grid; with only two in the chain that
@@ -165,7 +165,7 @@ void MenuScrnfrm::DelBellnote_RTClk_Click() {
     if (row <= 0)
         return;
     const QByteArray confirmed = store_.lines().value(row - 1);
-    const QString prompt = QStringLiteral("Delete Bellnote with message \r\n") + cellText(row, 2);
+    const QString prompt = tr("Delete Bellnote with message \r\n") + cellText(row, 2);
     QPointer<MenuScrnfrm> alive(this);
     const MsgAnswer answer = services_.boxes.show(prompt, MsgIcon::None, MsgButtons::OkCancel);
     if (!alive || answer != MsgAnswer::Ok)
