@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
+    <name>Aboutfrm</name>
+    <message>
+        <source>Contact</source>
+        <translation>Kontakt</translation>
+    </message>
+</context>
+<context>
     <name>BellnoteMod</name>
     <message>
         <source>Bellnote updated</source>
@@ -186,6 +193,38 @@
         <source>&amp;Clear</source>
         <translation>&amp;Leeren</translation>
     </message>
+    <message>
+        <source>Once</source>
+        <translation>Einmal</translation>
+    </message>
+    <message>
+        <source>Once every Day</source>
+        <translation>Jeden Tag</translation>
+    </message>
+    <message>
+        <source>Once every Week</source>
+        <translation>Jede Woche</translation>
+    </message>
+    <message>
+        <source>Once every  Fortnight</source>
+        <translation>Alle 15 Tage</translation>
+    </message>
+    <message>
+        <source>Once every  Month</source>
+        <translation>Jeden Monat</translation>
+    </message>
+    <message>
+        <source>Once every Year</source>
+        <translation>Jedes Jahr</translation>
+    </message>
+    <message>
+        <source>Display Message</source>
+        <translation>Nachricht anzeigen</translation>
+    </message>
+    <message>
+        <source>Run a program / Open File</source>
+        <translation>Programm starten / Datei öffnen</translation>
+    </message>
 </context>
 <context>
     <name>Settingsfrm</name>
@@ -208,6 +247,17 @@
     <message>
         <source>Battery alarm threshold (%)</source>
         <translation>Schwelle für Akkualarm (%)</translation>
+    </message>
+    <message>
+        <source>Enable &amp;Battery Alarm</source>
+        <translation>&amp;Akkualarm ein</translation>
+    </message>
+</context>
+<context>
+    <name>StatusCells</name>
+    <message>
+        <source>Sr.No.|Date/Time                             |Message                                                                              </source>
+        <translation>Nr.|Datum/Uhrzeit                             |Nachricht                                                                              </translation>
     </message>
 </context>
 </TS>

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>Aboutfrm</name>
+    <message>
+        <source>Contact</source>
+        <translation>Contact</translation>
+    </message>
+</context>
+<context>
     <name>BellnoteMod</name>
     <message>
         <source>Bellnote updated</source>
@@ -186,6 +193,38 @@
         <source>&amp;Clear</source>
         <translation>&amp;Effacer</translation>
     </message>
+    <message>
+        <source>Once</source>
+        <translation>Une fois</translation>
+    </message>
+    <message>
+        <source>Once every Day</source>
+        <translation>Chaque jour</translation>
+    </message>
+    <message>
+        <source>Once every Week</source>
+        <translation>Chaque semaine</translation>
+    </message>
+    <message>
+        <source>Once every  Fortnight</source>
+        <translation>Tous les 15 jours</translation>
+    </message>
+    <message>
+        <source>Once every  Month</source>
+        <translation>Chaque mois</translation>
+    </message>
+    <message>
+        <source>Once every Year</source>
+        <translation>Chaque année</translation>
+    </message>
+    <message>
+        <source>Display Message</source>
+        <translation>Afficher un message</translation>
+    </message>
+    <message>
+        <source>Run a program / Open File</source>
+        <translation>Lancer un programme / Ouvrir un fichier</translation>
+    </message>
 </context>
 <context>
     <name>Settingsfrm</name>
@@ -208,6 +247,17 @@
     <message>
         <source>Battery alarm threshold (%)</source>
         <translation>Seuil d’alarme batterie (%)</translation>
+    </message>
+    <message>
+        <source>Enable &amp;Battery Alarm</source>
+        <translation>&amp;Alarme batterie</translation>
+    </message>
+</context>
+<context>
+    <name>StatusCells</name>
+    <message>
+        <source>Sr.No.|Date/Time                             |Message                                                                              </source>
+        <translation>N°|Date/Heure                             |Message                                                                              </translation>
     </message>
 </context>
 </TS>

@@ -11,7 +11,9 @@
 namespace {
 
 const QString Title = QStringLiteral("Bellnote");
-const QString Contact = QStringLiteral("Contact");
+QString contact() {
+    return Aboutfrm::tr("Contact");
+}
 // A classic light button face: black on it is 17:1, the red title 3.7:1 (large text).
 const QColor LightFace(240, 240, 240);
 
@@ -57,7 +59,7 @@ void Aboutfrm::Form_Load() {
     setAccessibleName(caption());
     // The box's lines are only painted; a screen reader gets them here.
     setAccessibleDescription(
-        QStringList{Title, Contact, maker(), contacts().join('\n')}.join('\n'));
+        QStringList{Title, contact(), maker(), contacts().join('\n')}.join('\n'));
     DrawAboutBox(false);
 }
 
@@ -102,7 +104,7 @@ void Aboutfrm::paintEvent(QPaintEvent*) {
     draw(Title, -700, changeColor_ ? QColor(0, 0, 255) : QColor(255, 0, 0));
 
     painter.setFont(fontOfSize(10));
-    draw(Contact, 0, QColor(0, 0, 0));
+    draw(contact(), 0, QColor(0, 0, 0));
     draw(maker(), 300, QColor(0, 0, 0));
     const QStringList addresses = contacts();
     draw(addresses[0], 600, QColor(0, 0, 0));

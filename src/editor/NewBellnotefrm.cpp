@@ -148,7 +148,8 @@ NewBellnotefrm::NewBellnotefrm(Services& services, BellnoteMod& store, QWidget* 
 void NewBellnotefrm::createControls() {
     taskKindLabel_ = makeLabel(this, 8, tr("Type of Task :"));
     taskKindList_ = makeList(this, QStringLiteral("Tasktypecbbx"), tr("Type of Task"));
-    taskKindList_->addItems(TaskKinds);
+    for (const QString& caption : TaskKinds)
+        taskKindList_->addItem(tr(caption.toLatin1().constData()));
     taskKindLabel_->setBuddy(taskKindList_);
 
     messageFrame_ = makeFrame(this, 0, tr("Message"));
@@ -197,7 +198,8 @@ void NewBellnotefrm::createControls() {
     recurrenceHeading_->setAlignment(Qt::AlignCenter);
     underline(recurrenceHeading_);
     recurrenceList_ = makeList(this, QStringLiteral("BellnoteTypeCbbx"), tr("Type of Bellnote"));
-    recurrenceList_->addItems(Recurrences);
+    for (const QString& caption : Recurrences)
+        recurrenceList_->addItem(tr(caption.toLatin1().constData()));
     recurrenceHeading_->setBuddy(recurrenceList_);
 
     saveButton_ = makeButton(this, QStringLiteral("SaveCmd"), tr("&Save Bellnote"));

@@ -37,7 +37,9 @@ template <typename Step> void ignoringFailure(Step step) {
     }
 }
 
-const QString BatteryWords = QStringLiteral("Enable &Battery Alarm");
+QString batteryWords() {
+    return Settingsfrm::tr("Enable &Battery Alarm");
+}
 const QString BatteryBlanks = QStringLiteral("                      ");
 
 } // namespace
@@ -89,7 +91,7 @@ void Settingsfrm::buildControls() {
         button("CloseCmd", tr("&Close this window"), Twips::toPixels(1140, 2040, 2175, 375));
     soundButton_ =
         button("SelSoundCmd", tr("&Select Sound"), Twips::toPixels(2640, 1500, 1815, 375));
-    batteryCheck_ = checkBox("enbatalrmchkbx", BatteryWords + BatteryBlanks + QStringLiteral("%"),
+    batteryCheck_ = checkBox("enbatalrmchkbx", batteryWords() + BatteryBlanks + QStringLiteral("%"),
                              Twips::toPixels(120, 960, 4095, 255));
 
     thresholdBox_ = new QLineEdit(QStringLiteral("10"), this);
@@ -118,7 +120,7 @@ void Settingsfrm::layOverBlanks() {
     const QRect contents =
         style()->subElementRect(QStyle::SE_CheckBoxContents, &option, batteryCheck_);
     const QFontMetrics metrics(batteryCheck_->font());
-    const QString words = withoutMnemonic(BatteryWords);
+    const QString words = withoutMnemonic(batteryWords());
     const int blanksLeft = batteryCheck_->x() + contents.left() + metrics.horizontalAdvance(words);
     const int blanksRight = blanksLeft + metrics.horizontalAdvance(BatteryBlanks);
     const int gap = metrics.horizontalAdvance(QLatin1Char(' '));

@@ -1,7 +1,10 @@
 #include "ShellFixture.h"
 
+#include "about/Aboutfrm.h"
 #include "shell/Translations.h"
+#include "status/StatusCells.h"
 #include "store/DateTime.h"
+#include "store/Recurrence.h"
 #include "support/Controls.h"
 
 #include <QAction>
@@ -88,6 +91,19 @@ private slots:
         QTEST(QCoreApplication::translate("QPlatformTheme", "Cancel"), "qtCancel");
         QTEST(DateTime(QDate(2026, 12, 24), QTime(7, 11, 28)).toAlertText(), "alertDate");
         QTEST(DateTime(QDate(2026, 12, 24), QTime(19, 5, 0)).toEditorClock(), "clock");
+    }
+
+    // Texts kept outside the windows' classes: the list's headings, the
+    // editor's list items, the about box's line.
+    void textsOutsideTheWindows() {
+        Session session("de_DE");
+        QCOMPARE(StatusCells::headings().value(0), QStringLiteral("Nr."));
+        QCOMPARE(StatusCells::headings().value(1).trimmed(), QStringLiteral("Datum/Uhrzeit"));
+        QCOMPARE(StatusCells::headings().size(), 3);
+        QCOMPARE(QCoreApplication::translate("NewBellnotefrm", RecurrenceRows[1].caption.data()),
+                 QStringLiteral("Jeden Tag"));
+        QCOMPARE(Aboutfrm().accessibleDescription().split('\n').value(1),
+                 QStringLiteral("Kontakt"));
     }
 
     // The afternoon's name follows the language too.
