@@ -17,6 +17,7 @@
 #include "shell/Bellnotefrm.h"
 #include "shell/CommandLine.h"
 #include "shell/SingleInstance.h"
+#include "shell/Translations.h"
 #include "store/BellnoteMod.h"
 
 #include <QDir>
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
     const QString appFolder = chooseAppFolder(
         exeFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
         QDir(exeFolder).filePath(QStringLiteral(BELLNOTE_DATA_FROM_BIN)));
+    Translations::install(app);
 
     WidgetMessageBoxes boxes;
     // Before any window or tray icon: a second copy on this folder ends here.

@@ -4,13 +4,18 @@
 #include "ui/Twips.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
 
 const QString Title = QStringLiteral("Bellnote");
-const QString Contact = QStringLiteral("Contact");
+QString contact() {
+    return Aboutfrm::tr("Contact");
+}
+// A classic light button face: black on it is 17:1, the red title 3.7:1 (large text).
+const QColor LightFace(240, 240, 240);
 
 } // namespace
 
@@ -21,6 +26,13 @@ Aboutfrm::Aboutfrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     QFont verdana(QStringLiteral("Verdana"));
     verdana.setBold(true);
     setFont(verdana);
+    // The drawing's colours are fixed (black lines, a red or blue title), so
+    // the box brings its own light face under them: on a dark desktop theme
+    // the palette's face would leave the black text unreadable.
+    QPalette face = palette();
+    face.setColor(QPalette::Button, LightFace);
+    face.setColor(QPalette::Window, LightFace);
+    setPalette(face);
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     // Every move redraws the title, not only moves with a button down.
@@ -45,6 +57,9 @@ QStringList Aboutfrm::contacts() {
 void Aboutfrm::Form_Load() {
     setWindowTitle(caption());
     setAccessibleName(caption());
+    // The box's lines are only painted; a screen reader gets them here.
+    setAccessibleDescription(
+        QStringList{Title, contact(), maker(), contacts().join('\n')}.join('\n'));
     DrawAboutBox(false);
 }
 
@@ -89,7 +104,7 @@ void Aboutfrm::paintEvent(QPaintEvent*) {
     draw(Title, -700, changeColor_ ? QColor(0, 0, 255) : QColor(255, 0, 0));
 
     painter.setFont(fontOfSize(10));
-    draw(Contact, 0, QColor(0, 0, 0));
+    draw(contact(), 0, QColor(0, 0, 0));
     draw(maker(), 300, QColor(0, 0, 0));
     const QStringList addresses = contacts();
     draw(addresses[0], 600, QColor(0, 0, 0));
@@ -108,6 +123,14 @@ void Aboutfrm::Form_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, float X, 
     const float top = h / 2 - th / 2 - 700;
     const float bottom = h / 2 - th / 2 - 700 + th;
     DrawAboutBox(left < X && X < right && top < Y && Y < bottom);
+}
+
+void Aboutfrm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Aboutfrm::mouseMoveEvent(QMouseEvent* event) {

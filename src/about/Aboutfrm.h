@@ -24,6 +24,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // Escape closes the box, as it does a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Form_Load();

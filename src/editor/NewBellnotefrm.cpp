@@ -75,7 +75,8 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& cap
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     button->setFont(controlFont());
-    button->setAutoDefault(false);
+    // Outside a dialog Qt clicks a focused button on Space only; Return too, as in any dialog.
+    button->setAutoDefault(true);
     button->setAccessibleName(withoutMnemonic(caption));
     return button;
 }
@@ -128,7 +129,7 @@ NewBellnotefrm::NewBellnotefrm(Services& services, BellnoteMod& store, QWidget* 
       services_(services), store_(store) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("NewBellnotefrm"));
-    setWindowTitle(QStringLiteral("New Bellnote"));
+    setWindowTitle(tr("New Bellnote"));
     setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
     createControls();
     connect(taskKindList_, &QComboBox::currentIndexChanged, this,
@@ -145,42 +146,42 @@ NewBellnotefrm::NewBellnotefrm(Services& services, BellnoteMod& store, QWidget* 
 }
 
 void NewBellnotefrm::createControls() {
-    taskKindLabel_ = makeLabel(this, 8, QStringLiteral("Type of Task :"));
-    taskKindList_ = makeList(this, QStringLiteral("Tasktypecbbx"), QStringLiteral("Type of Task"));
-    taskKindList_->addItems(TaskKinds);
+    taskKindLabel_ = makeLabel(this, 8, tr("Type of Task :"));
+    taskKindList_ = makeList(this, QStringLiteral("Tasktypecbbx"), tr("Type of Task"));
+    for (const QString& caption : TaskKinds)
+        taskKindList_->addItem(tr(caption.toLatin1().constData()));
+    taskKindLabel_->setBuddy(taskKindList_);
 
-    messageFrame_ = makeFrame(this, 0, QStringLiteral("Message"));
-    messageLabel_ = makeLabel(messageFrame_, 0, QStringLiteral("Task :"));
-    messageBox_ = makeTextBox(messageFrame_, 0, QStringLiteral("Task"));
+    messageFrame_ = makeFrame(this, 0, tr("Message"));
+    messageLabel_ = makeLabel(messageFrame_, 0, tr("Task :"));
+    messageBox_ = makeTextBox(messageFrame_, 0, tr("Task"));
     messageLabel_->setBuddy(messageBox_);
 
-    fileFrame_ = makeFrame(this, 1, QStringLiteral("File"));
-    pathLabel_ = makeLabel(fileFrame_, 9, QStringLiteral("File Path:"));
-    pathBox_ = makeTextBox(fileFrame_, 1, QStringLiteral("File Path"));
+    fileFrame_ = makeFrame(this, 1, tr("File"));
+    pathLabel_ = makeLabel(fileFrame_, 9, tr("File Path:"));
+    pathBox_ = makeTextBox(fileFrame_, 1, tr("File Path"));
     // Browse is the only way to fill the path.
     pathBox_->setEnabled(false);
     pathLabel_->setBuddy(pathBox_);
-    browseButton_ = makeButton(fileFrame_, QStringLiteral("BrwsCmd"), QStringLiteral("&Browse"));
+    browseButton_ = makeButton(fileFrame_, QStringLiteral("BrwsCmd"), tr("&Browse"));
 
-    timeHeading_ = makeLabel(this, 1, QStringLiteral("Time at which to bellnote"));
+    timeHeading_ = makeLabel(this, 1, tr("Time at which to bellnote"));
     underline(timeHeading_);
-    hoursLabel_ = makeLabel(this, 2, QStringLiteral("Hrs"));
-    minutesLabel_ = makeLabel(this, 3, QStringLiteral("Mins"));
-    secondsLabel_ = makeLabel(this, 4, QStringLiteral("Sec"));
-    hoursList_ = makeList(this, QStringLiteral("HrsCbbx"), QStringLiteral("Hrs"));
-    minutesList_ = makeList(this, QStringLiteral("MinCbbx"), QStringLiteral("Mins"));
-    secondsList_ = makeList(this, QStringLiteral("SecCbbx"), QStringLiteral("Sec"));
+    hoursLabel_ = makeLabel(this, 2, tr("Hrs"));
+    minutesLabel_ = makeLabel(this, 3, tr("Mins"));
+    secondsLabel_ = makeLabel(this, 4, tr("Sec"));
+    hoursList_ = makeList(this, QStringLiteral("HrsCbbx"), tr("Hrs"));
+    minutesList_ = makeList(this, QStringLiteral("MinCbbx"), tr("Mins"));
+    secondsList_ = makeList(this, QStringLiteral("SecCbbx"), tr("Sec"));
     hoursLabel_->setBuddy(hoursList_);
     minutesLabel_->setBuddy(minutesList_);
     secondsLabel_->setBuddy(secondsList_);
 
-    clockHeading_ = makeLabel(this, 7, QStringLiteral("Current Time"));
-    clockDisplay_ =
-        makeDisplay(this, QStringLiteral("Label2"), QStringLiteral("Clock"), Qt::AlignHCenter);
-    batteryDisplay_ =
-        makeDisplay(this, QStringLiteral("Label3"), QStringLiteral("Battery"), Qt::AlignRight);
+    clockHeading_ = makeLabel(this, 7, tr("Current Time"));
+    clockDisplay_ = makeDisplay(this, QStringLiteral("Label2"), tr("Clock"), Qt::AlignHCenter);
+    batteryDisplay_ = makeDisplay(this, QStringLiteral("Label3"), tr("Battery"), Qt::AlignRight);
 
-    dateHeading_ = makeLabel(this, 5, QStringLiteral("Date of Bellnote"));
+    dateHeading_ = makeLabel(this, 5, tr("Date of Bellnote"));
     dateHeading_->setAlignment(Qt::AlignCenter);
     underline(dateHeading_);
     datePicker_ = new QDateEdit(this);
@@ -190,21 +191,20 @@ void NewBellnotefrm::createControls() {
     datePicker_->setDisplayFormat(QStringLiteral("d MMMM yyyy"));
     // The years that the schedule file's two-digit year can hold.
     datePicker_->setDateRange(DateTime::fileRangeFirst().date(), DateTime::fileRangeLast().date());
-    datePicker_->setAccessibleName(QStringLiteral("Date of Bellnote"));
+    datePicker_->setAccessibleName(tr("Date of Bellnote"));
     dateHeading_->setBuddy(datePicker_);
 
-    recurrenceHeading_ = makeLabel(this, 6, QStringLiteral("Type of Bellnote"));
+    recurrenceHeading_ = makeLabel(this, 6, tr("Type of Bellnote"));
     recurrenceHeading_->setAlignment(Qt::AlignCenter);
     underline(recurrenceHeading_);
-    recurrenceList_ =
-        makeList(this, QStringLiteral("BellnoteTypeCbbx"), QStringLiteral("Type of Bellnote"));
-    recurrenceList_->addItems(Recurrences);
+    recurrenceList_ = makeList(this, QStringLiteral("BellnoteTypeCbbx"), tr("Type of Bellnote"));
+    for (const QString& caption : Recurrences)
+        recurrenceList_->addItem(tr(caption.toLatin1().constData()));
     recurrenceHeading_->setBuddy(recurrenceList_);
 
-    saveButton_ = makeButton(this, QStringLiteral("SaveCmd"), QStringLiteral("&Save Bellnote"));
-    returnButton_ =
-        makeButton(this, QStringLiteral("RetMenuCmd"), QStringLiteral("&Return to Bellnote"));
-    clearButton_ = makeButton(this, QStringLiteral("ClearCmd"), QStringLiteral("&Clear"));
+    saveButton_ = makeButton(this, QStringLiteral("SaveCmd"), tr("&Save Bellnote"));
+    returnButton_ = makeButton(this, QStringLiteral("RetMenuCmd"), tr("&Return to Bellnote"));
+    clearButton_ = makeButton(this, QStringLiteral("ClearCmd"), tr("&Clear"));
 }
 
 void NewBellnotefrm::layOutControls() {

@@ -39,12 +39,16 @@ template <typename Step> void ignoringFailure(Step step) {
 }
 
 // The check box names the platform's own way of starting with the session.
+QString startupCaption() {
 #ifdef Q_OS_WIN
-const QString StartupCaption = QStringLiteral("Start at Windows startup");
+    return Settingsfrm::tr("Start at Windows startup");
 #else
-const QString StartupCaption = QStringLiteral("Start at login");
+    return Settingsfrm::tr("Start at login");
 #endif
-const QString BatteryWords = QStringLiteral("Enable &Battery Alarm");
+}
+QString batteryWords() {
+    return Settingsfrm::tr("Enable &Battery Alarm");
+}
 const QString BatteryBlanks = QStringLiteral("                      ");
 
 } // namespace
@@ -53,7 +57,7 @@ Settingsfrm::Settingsfrm(Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("Settingsfrm"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Bellnote - Settings"));
+    setWindowTitle(tr("Bellnote - Settings"));
     setWindowIcon(settingsIcon());
     QFont windowFont(QStringLiteral("Arial"));
     windowFont.setPointSizeF(9.75);
@@ -89,19 +93,20 @@ void Settingsfrm::buildControls() {
         return push;
     };
 
-    startupCheck_ = checkBox("StartupChkbx", StartupCaption, Twips::toPixels(120, 240, 3495, 255));
-    soundCheck_ = checkBox("SndChkbx", QStringLiteral("&Enable sound alarm"),
-                           Twips::toPixels(120, 600, 2295, 255));
-    closeButton_ = button("CloseCmd", QStringLiteral("&Close this window"),
-                          Twips::toPixels(1140, 2040, 2175, 375));
-    soundButton_ = button("SelSoundCmd", QStringLiteral("&Select Sound"),
-                          Twips::toPixels(2640, 1500, 1815, 375));
-    batteryCheck_ = checkBox("enbatalrmchkbx", BatteryWords + BatteryBlanks + QStringLiteral("%"),
+    startupCheck_ =
+        checkBox("StartupChkbx", startupCaption(), Twips::toPixels(120, 240, 3495, 255));
+    soundCheck_ =
+        checkBox("SndChkbx", tr("&Enable sound alarm"), Twips::toPixels(120, 600, 2295, 255));
+    closeButton_ =
+        button("CloseCmd", tr("&Close this window"), Twips::toPixels(1140, 2040, 2175, 375));
+    soundButton_ =
+        button("SelSoundCmd", tr("&Select Sound"), Twips::toPixels(2640, 1500, 1815, 375));
+    batteryCheck_ = checkBox("enbatalrmchkbx", batteryWords() + BatteryBlanks + QStringLiteral("%"),
                              Twips::toPixels(120, 960, 4095, 255));
 
     thresholdBox_ = new QLineEdit(QStringLiteral("10"), this);
     thresholdBox_->setObjectName(QStringLiteral("BAT_ALRM_VALUE"));
-    thresholdBox_->setAccessibleName(QStringLiteral("BAT_ALRM_VALUE"));
+    thresholdBox_->setAccessibleName(tr("Battery alarm threshold (%)"));
     thresholdBox_->setAccessibleDescription(spokenCaption(batteryCheck_->text()));
     thresholdBox_->setGeometry(Twips::toPixels(3120, 907, 615, 360));
     layOverBlanks();
@@ -125,7 +130,7 @@ void Settingsfrm::layOverBlanks() {
     const QRect contents =
         style()->subElementRect(QStyle::SE_CheckBoxContents, &option, batteryCheck_);
     const QFontMetrics metrics(batteryCheck_->font());
-    const QString words = withoutMnemonic(BatteryWords);
+    const QString words = withoutMnemonic(batteryWords());
     const int blanksLeft = batteryCheck_->x() + contents.left() + metrics.horizontalAdvance(words);
     const int blanksRight = blanksLeft + metrics.horizontalAdvance(BatteryBlanks);
     const int gap = metrics.horizontalAdvance(QLatin1Char(' '));

@@ -14,6 +14,7 @@
 #include "status/MenuScrnfrm.h"
 #include "store/BellnoteMod.h"
 #include "ui/ScreenCentre.h"
+#include "ui/TwipLayout.h"
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
@@ -26,10 +27,18 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace {
 
 using Twips::toPixelsTruncated;
+
+// Moves `next` right until it keeps `gap` pixels clear of `before`.
+void keepRight(const QWidget* before, QWidget* next, int gap) {
+    const int left = before->geometry().right() + 1 + gap;
+    if (next->x() < left)
+        next->move(left, next->y());
+}
 
 // Creates the window when it is not there; otherwise only brings it forward.
 template <class Window, class Make> Window* showSingle(QPointer<Window>& slot, Make make) {
@@ -44,15 +53,15 @@ template <class Window, class Make> Window* showSingle(QPointer<Window>& slot, M
 } // namespace
 
 QString Bellnotefrm::firstRunText() {
-    return QStringLiteral("This Software is being run for the first time on this machine hence, "
-                          "Kindly configure the settings of Bellnote");
+    return tr("This Software is being run for the first time on this machine hence, "
+              "Kindly configure the settings of Bellnote");
 }
 
 QString Bellnotefrm::closeText() {
-    return QStringLiteral("If you close Bellnote Now, It will not be able to alert you for this "
-                          "current session !") +
-           QStringLiteral("\r\n") + QStringLiteral("Press Ok button to continue with Bellnote ") +
-           QStringLiteral("\r\n") + QStringLiteral("Press Cancel to Close Bellnote");
+    return tr("If you close Bellnote Now, It will not be able to alert you for this "
+              "current session !") +
+           QStringLiteral("\r\n") + tr("Press Ok button to continue with Bellnote ") +
+           QStringLiteral("\r\n") + tr("Press Cancel to Close Bellnote");
 }
 
 Bellnotefrm::Bellnotefrm(Services& services, BellnoteMod& store, QWidget* parent)
@@ -85,10 +94,11 @@ void Bellnotefrm::buildControls() {
 
     text1_ = new QPlainTextEdit(this);
     text1_->setObjectName(QStringLiteral("Text1"));
-    text1_->setAccessibleName(QStringLiteral("Alert"));
+    text1_->setAccessibleName(tr("Alert"));
     text1_->setReadOnly(true);
     text1_->setTabChangesFocus(true);
     text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text1_->verticalScrollBar()->setAccessibleName(tr("Alert scroll bar"));
     // A palette, not a style sheet: style sheets cost start-up time.
     QPalette alertColours = text1_->palette();
     alertColours.setColor(QPalette::Base, Qt::black);
@@ -96,33 +106,71 @@ void Bellnotefrm::buildControls() {
     text1_->setPalette(alertColours);
     text1_->setGeometry(toPixelsTruncated(120, 120, 4455, 975));
 
-    okCmd_ = new QPushButton(QStringLiteral("&Ok"), this);
+    okCmd_ = new QPushButton(tr("&Ok"), this);
     okCmd_->setObjectName(QStringLiteral("OkCmd"));
-    okCmd_->setGeometry(toPixelsTruncated(3120, 1200, 1095, 495));
+
+    // Outside a dialog Qt clicks a focused button on Space only; Return too, as in any dialog.
+    okCmd_->setAutoDefault(true);
     connect(okCmd_, &QPushButton::clicked, this, [this] { alerts_.OkCmd_Click(); });
 
     delaytxt_ = new QLineEdit(QStringLiteral("10"), this);
     delaytxt_->setObjectName(QStringLiteral("delaytxt"));
-    delaytxt_->setAccessibleName(QStringLiteral("Delay minutes"));
-    delaytxt_->setGeometry(toPixelsTruncated(1560, 1253, 495, 375));
+    delaytxt_->setAccessibleName(tr("Delay minutes"));
     delaytxt_->installEventFilter(this);
 
-    delaycmd_ = new QPushButton(QStringLiteral("&Delay by"), this);
+    delaycmd_ = new QPushButton(tr("&Delay by"), this);
     delaycmd_->setObjectName(QStringLiteral("delaycmd"));
-    delaycmd_->setGeometry(toPixelsTruncated(360, 1200, 1095, 495));
+    delaycmd_->setAutoDefault(true);
     connect(delaycmd_, &QPushButton::clicked, this,
             [this] { alerts_.delaycmd_Click(delaytxt_->text()); });
 
-    label1_ = new QLabel(QStringLiteral("mins"), this);
+    label1_ = new QLabel(tr("mins"), this);
     label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setGeometry(toPixelsTruncated(2160, 1320, 465, 210));
 
     for (QWidget* w :
          std::initializer_list<QWidget*>{text1_, okCmd_, delaytxt_, delaycmd_, label1_})
         w->setFont(controlFont);
+    layOutControls();
     setTabOrder(text1_, okCmd_);
     setTabOrder(okCmd_, delaytxt_);
     setTabOrder(delaytxt_, delaycmd_);
+}
+
+// The design's places; with a font that needs more room (a larger desktop
+// font, another language) the controls grow to their captions, the row below
+// the text moves apart and down, and the window grows around it.
+void Bellnotefrm::layOutControls() {
+    const QRect designed = toPixelsTruncated(0, 0, 4680, 1725);
+    text1_->setGeometry(toPixelsTruncated(120, 120, 4455, 975));
+    TwipLayout::place(delaycmd_, toPixelsTruncated(360, 1200, 1095, 495));
+    const QRect box = toPixelsTruncated(1560, 1253, 495, 375);
+    const int boxHeight = qMax(box.height(), delaytxt_->minimumSizeHint().height());
+    delaytxt_->setGeometry(box.adjusted(0, -(boxHeight - box.height()) / 2, 0,
+                                        boxHeight - box.height() - (boxHeight - box.height()) / 2));
+    TwipLayout::place(label1_, toPixelsTruncated(2160, 1320, 465, 210));
+    TwipLayout::place(okCmd_, toPixelsTruncated(3120, 1200, 1095, 495));
+
+    const QList<QWidget*> row{delaycmd_, delaytxt_, label1_, okCmd_};
+    constexpr int Gap = 7; // the design's room between the row's controls
+    for (int i = 1; i < row.size(); ++i)
+        keepRight(row[i - 1], row[i], Gap);
+    int top = designed.height();
+    int bottom = 0;
+    for (const QWidget* w : row) {
+        top = qMin(top, w->y());
+        bottom = qMax(bottom, w->geometry().bottom());
+    }
+    const int down = qMax(0, text1_->geometry().bottom() + 1 + Gap - top);
+    for (QWidget* w : row)
+        w->move(w->x(), w->y() + down);
+    bottom += down;
+
+    const int rightMargin = designed.width() - okCmd_->geometry().right() - 1;
+    const int width =
+        qMax(designed.width(), okCmd_->geometry().right() + 1 + qMax(rightMargin, Gap));
+    const int height = qMax(designed.height(), bottom + 1 + 2);
+    text1_->resize(text1_->width() + width - designed.width(), text1_->height());
+    setFixedSize(width, height);
 }
 
 void Bellnotefrm::buildMenu() {
@@ -133,14 +181,11 @@ void Bellnotefrm::buildMenu() {
         QString caption;
         void (Bellnotefrm::*click)();
     } items[] = {
-        {"AboutBellnote_RTMenu", QStringLiteral("A&bout Bellnote"),
-         &Bellnotefrm::AboutBellnote_RTMenu_Click},
-        {"AddNew_RTMenu", QStringLiteral("&Add New Bellnote"), &Bellnotefrm::AddNew_RTMenu_Click},
-        {"DisplayStatus_RTMenu", QStringLiteral("&Display Status"),
-         &Bellnotefrm::DisplayStatus_RTMenu_Click},
-        {"Settings_RTMenu", QStringLiteral("&Settings"), &Bellnotefrm::Settings_RTMenu_Click},
-        {"CloseBellnote_RTMenu", QStringLiteral("&Close Bellnote"),
-         &Bellnotefrm::CloseBellnote_RTMenu_Click},
+        {"AboutBellnote_RTMenu", tr("A&bout Bellnote"), &Bellnotefrm::AboutBellnote_RTMenu_Click},
+        {"AddNew_RTMenu", tr("&Add New Bellnote"), &Bellnotefrm::AddNew_RTMenu_Click},
+        {"DisplayStatus_RTMenu", tr("&Display Status"), &Bellnotefrm::DisplayStatus_RTMenu_Click},
+        {"Settings_RTMenu", tr("&Settings"), &Bellnotefrm::Settings_RTMenu_Click},
+        {"CloseBellnote_RTMenu", tr("&Close Bellnote"), &Bellnotefrm::CloseBellnote_RTMenu_Click},
     };
     for (const auto& item : items) {
         QAction* action = rtMenu_->addAction(item.caption);
@@ -284,8 +329,11 @@ void Bellnotefrm::closeEvent(QCloseEvent* event) {
 
 bool Bellnotefrm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == delaytxt_ && event->type() == QEvent::KeyPress) {
+        // Only printable characters meet the digit filter: under X, Tab, Delete
+        // and Ctrl+letters come with control characters as text, and keep their
+        // usual meaning.
         const QString typed = static_cast<QKeyEvent*>(event)->text();
-        if (!typed.isEmpty()) {
+        if (!typed.isEmpty() && typed.at(0).isPrint()) {
             qint16 key = static_cast<qint16>(typed.at(0).unicode());
             AlertEngine::delaytxt_KeyPress(key);
             if (key == 0)

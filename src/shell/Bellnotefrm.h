@@ -72,6 +72,7 @@ protected:
 
 private:
     void buildControls();
+    void layOutControls();
     void buildMenu();
     void Form_Activate();
     void Form_Unload();

@@ -3,6 +3,7 @@
 #include "platform/BellnoteError.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
+#include "status/GridKeys.h"
 #include "status/PlainToolTip.h"
 #include "status/StatusCells.h"
 #include "status/StatusGrid.h"
@@ -15,6 +16,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -35,7 +37,7 @@ MenuScrnfrm::MenuScrnfrm(Services& services, BellnoteMod& store, QWidget* parent
 }
 
 void MenuScrnfrm::buildControls() {
-    heading_ = new QLabel(QStringLiteral("Display Bellnote Status"), this);
+    heading_ = new QLabel(tr("Display Bellnote Status"), this);
     heading_->setObjectName(QStringLiteral("Label1"));
     heading_->setTextFormat(Qt::PlainText);
     heading_->setAlignment(Qt::AlignCenter);
@@ -48,7 +50,7 @@ void MenuScrnfrm::buildControls() {
 
     grid_ = new StatusGrid(this);
     grid_->setObjectName(QStringLiteral("BellnoteGrid"));
-    grid_->setAccessibleName(QStringLiteral("BellnoteGrid"));
+    grid_->setAccessibleName(tr("Bellnote entries"));
     grid_->setAccessibleDescription(heading_->text());
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -61,17 +63,22 @@ void MenuScrnfrm::buildControls() {
     rows_ = new StatusModel(store_, this);
     grid_->setModel(rows_);
     connect(grid_, &StatusGrid::mouseDown, this, &MenuScrnfrm::BellnoteGrid_MouseDown);
+    auto* keys = new GridKeys(grid_);
+    connect(keys, &GridKeys::menuRequested, this, &MenuScrnfrm::popGridMenu);
+    connect(keys, &GridKeys::deleteRequested, this, &MenuScrnfrm::DelBellnote_RTClk_Click);
 
-    returnButton_ = new QPushButton(QStringLiteral("&Return to Bellnote"), this);
+    returnButton_ = new QPushButton(tr("&Return to Bellnote"), this);
     returnButton_->setObjectName(QStringLiteral("RetBellnoteCmd"));
     returnButton_->setAccessibleName(withoutMnemonic(returnButton_->text()));
     TwipLayout::place(returnButton_, Twips::toPixels(1890, 3240, 3015, 495),
                       TwipLayout::Anchor::Centre);
+    // Outside a dialog Qt clicks a focused button on Space only; Return too, as in any dialog.
+    returnButton_->setAutoDefault(true);
     connect(returnButton_, &QPushButton::clicked, this, &MenuScrnfrm::RetBellnoteCmd_Click);
 
     gridMenu_ = new QMenu(this);
     gridMenu_->setObjectName(QStringLiteral("RTClk_Grid"));
-    deleteItem_ = gridMenu_->addAction(QStringLiteral("&Delete Bellnote"));
+    deleteItem_ = gridMenu_->addAction(tr("&Delete Bellnote"));
     deleteItem_->setObjectName(QStringLiteral("DelBellnote_RTClk"));
 
     // The button comes first, then the grid; with only two in the chain that
@@ -123,9 +130,13 @@ void MenuScrnfrm::BellnoteGrid_MouseDown(Qt::MouseButton button, const QPoint& g
         grid_->setToolTip(tip);
         grid_->viewport()->setToolTip(tip);
     } else if (button == Qt::RightButton) {
-        if (popup_(*gridMenu_, globalPos) == deleteItem_)
-            DelBellnote_RTClk_Click();
+        popGridMenu(globalPos);
     }
+}
+
+void MenuScrnfrm::popGridMenu(const QPoint& globalPos) {
+    if (popup_(*gridMenu_, globalPos) == deleteItem_)
+        DelBellnote_RTClk_Click();
 }
 
 qint32 MenuScrnfrm::entryIndexOf(int row, const QByteArray& line) const {
@@ -143,7 +154,7 @@ void MenuScrnfrm::DelBellnote_RTClk_Click() {
     if (row <= 0)
         return;
     const QByteArray confirmed = store_.line(row - 1);
-    const QString prompt = QStringLiteral("Delete Bellnote with message \r\n") + cellText(row, 2);
+    const QString prompt = tr("Delete Bellnote with message \r\n") + cellText(row, 2);
     QPointer<MenuScrnfrm> alive(this);
     const MsgAnswer answer = services_.boxes.show(prompt, MsgIcon::None, MsgButtons::OkCancel);
     if (!alive || answer != MsgAnswer::Ok)
@@ -181,4 +192,12 @@ void MenuScrnfrm::DelBellnote_RTClk_Click() {
 
 void MenuScrnfrm::RetBellnoteCmd_Click() {
     close();
+}
+
+void MenuScrnfrm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

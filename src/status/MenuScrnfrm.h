@@ -36,7 +36,12 @@ public:
     void DelBellnote_RTClk_Click();
     void RetBellnoteCmd_Click();
 
+protected:
+    // Escape closes the list, as it does a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void popGridMenu(const QPoint& globalPos);
     void Form_Load();
     void buildControls();
     void setHeadings();

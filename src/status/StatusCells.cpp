@@ -3,12 +3,15 @@
 #include "platform/BellnoteError.h"
 #include "store/EntryLine.h"
 
+#include <QCoreApplication>
+
 namespace StatusCells {
 
 QString headingString() {
-    return QStringLiteral("Sr.No.|Date/Time                             |Message       "
-                          "                                                            "
-                          "           ");
+    return QCoreApplication::translate(
+        "StatusCells", "Sr.No.|Date/Time                             |Message       "
+                       "                                                            "
+                       "           ");
 }
 
 QStringList headings() {

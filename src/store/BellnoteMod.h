@@ -81,7 +81,7 @@ public:
     // the "Bellnote updated" box does not take the entry as due at its old time.
     bool movePendingTo(const DateTime& due);
 
-    static QString updatedText() { return QStringLiteral("Bellnote updated"); }
+    static QString updatedText() { return tr("Bellnote updated"); }
     static QString corruptText() {
         return QStringLiteral("Corrupt Installation, Uninstall Bellnote and Reinstall the same !");
     }

@@ -12,8 +12,10 @@ QString twoDigits(int value) {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
+// On screen, in the language the program shows (the default locale); the
+// schedule file holds numbers only.
 QString shortMonth(int month) {
-    return QLocale::system().monthName(month, QLocale::ShortFormat);
+    return QLocale().monthName(month, QLocale::ShortFormat);
 }
 
 // Reads an unsigned decimal number of 1..maxDigits digits at pos.
@@ -134,7 +136,7 @@ QString DateTime::toAlertText() const {
         .arg(twoDigits(d.day()), shortMonth(d.month()))
         .arg(d.year(), 4, 10, QLatin1Char('0'))
         .arg(twoDigits(hour12), twoDigits(t.minute()), twoDigits(t.second()),
-             t.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+             t.hour() < 12 ? QLocale().amText() : QLocale().pmText());
 }
 
 QString DateTime::toEditorClock() const {

@@ -35,15 +35,23 @@ struct RecurrenceRow {
 
 // In list order. Two blanks after "every" in two captions are part of the wording.
 inline constexpr std::array<RecurrenceRow, 6> RecurrenceRows{{
-    {Recurrence::Once, QLatin1String("Once"), {}},
-    {Recurrence::Daily, QLatin1String("Once every Day"), {RecurrenceStep::Unit::Days, 1}},
-    {Recurrence::Weekly, QLatin1String("Once every Week"), {RecurrenceStep::Unit::Days, 7}},
+    {Recurrence::Once, QLatin1String(QT_TRANSLATE_NOOP("NewBellnotefrm", "Once")), {}},
+    {Recurrence::Daily,
+     QLatin1String(QT_TRANSLATE_NOOP("NewBellnotefrm", "Once every Day")),
+     {RecurrenceStep::Unit::Days, 1}},
+    {Recurrence::Weekly,
+     QLatin1String(QT_TRANSLATE_NOOP("NewBellnotefrm", "Once every Week")),
+     {RecurrenceStep::Unit::Days, 7}},
     // Fifteen days, not fourteen.
     {Recurrence::Fortnightly,
-     QLatin1String("Once every  Fortnight"),
+     QLatin1String(QT_TRANSLATE_NOOP("NewBellnotefrm", "Once every  Fortnight")),
      {RecurrenceStep::Unit::Days, 15}},
-    {Recurrence::Monthly, QLatin1String("Once every  Month"), {RecurrenceStep::Unit::Months, 1}},
-    {Recurrence::Yearly, QLatin1String("Once every Year"), {RecurrenceStep::Unit::Years, 1}},
+    {Recurrence::Monthly,
+     QLatin1String(QT_TRANSLATE_NOOP("NewBellnotefrm", "Once every  Month")),
+     {RecurrenceStep::Unit::Months, 1}},
+    {Recurrence::Yearly,
+     QLatin1String(QT_TRANSLATE_NOOP("NewBellnotefrm", "Once every Year")),
+     {RecurrenceStep::Unit::Years, 1}},
 }};
 
 // The row of a code; nullptr for a code that no row has.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLatin1String>
+#include <QtGlobal>
 
 #include <array>
 
@@ -14,13 +15,14 @@ enum class TaskKind : char {
 
 struct TaskKindRow {
     TaskKind code;
-    QLatin1String caption; // as the editor's list shows it
+    QLatin1String caption; // as the editor's list shows it, in English
 };
 
 // In list order.
 inline constexpr std::array<TaskKindRow, 2> TaskKindRows{{
-    {TaskKind::Message, QLatin1String("Display Message")},
-    {TaskKind::Run, QLatin1String("Run a program / Open File")},
+    {TaskKind::Message, QLatin1String(QT_TRANSLATE_NOOP("NewBellnotefrm", "Display Message"))},
+    {TaskKind::Run,
+     QLatin1String(QT_TRANSLATE_NOOP("NewBellnotefrm", "Run a program / Open File"))},
 }};
 
 // Only this kind starts its text as a program; every other one, even a byte

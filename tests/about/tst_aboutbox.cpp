@@ -1,10 +1,15 @@
 #include "about/Aboutfrm.h"
 
+#include <QAccessible>
+#include <QApplication>
+#include <QScopeGuard>
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -69,6 +74,51 @@ private slots:
         QVERIFY(a.about->hasMouseTracking());
         QCOMPARE(a.about->size(), QSize(312, 209));
         QVERIFY(a.about->font().bold());
+    }
+
+    // The painted lines reach a screen reader as the box's description.
+    void spokenLines() {
+        About a;
+        QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(a.about);
+        QCOMPARE(acc->text(QAccessible::Name), Aboutfrm::caption());
+        QCOMPARE(acc->text(QAccessible::Description),
+                 (QStringList{"Bellnote", "Contact", Aboutfrm::maker()} + Aboutfrm::contacts())
+                     .join('\n'));
+    }
+
+    // A dark desktop palette leaves the box light under its black lines:
+    // at least 4.5:1 between the text and the face.
+    void readableUnderADarkPalette() {
+        const QPalette original = QApplication::palette();
+        QPalette dark = original;
+        for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            dark.setColor(role, QColor(53, 53, 53));
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            dark.setColor(role, QColor(220, 220, 220));
+        QApplication::setPalette(dark);
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(original); });
+        About a;
+        const QImage image = a.about->grab().toImage();
+        const QColor face = image.pixelColor(2, 2);
+        const auto luminance = [](const QColor& c) {
+            const auto linear = [](double v) {
+                return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+            };
+            return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) +
+                   0.0722 * linear(c.blueF());
+        };
+        const double contrast = (luminance(face) + 0.05) / (luminance(Qt::black) + 0.05);
+        QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+        QVERIFY(a.drawn().black > 0);
+    }
+
+    void escapeCloses() {
+        About a;
+        QTest::keyClick(a.about, Qt::Key_Space);
+        QVERIFY(a.about->isVisible());
+        QTest::keyClick(a.about, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(a.about.isNull());
     }
 
     void opensRed() {

@@ -160,6 +160,17 @@ private slots:
         QVERIFY(!f.form);
     }
 
+    void returnOnTheFocusedButtonClicks() {
+        EditorFixture f;
+        f.open()->show();
+        auto* button = child<QPushButton>(f.form, "RetMenuCmd");
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Return);
+        QCOMPARE(EditorOpen, qint16(0));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.form);
+    }
+
     void closeBoxLeavesTheFlag() {
         EditorFixture f;
         f.open()->show();
@@ -378,6 +389,31 @@ private slots:
                     picker->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
         form->refreshDisplays(100);
         WindowChecks::captionsNotCut(form);
+    }
+
+    // Every caption beside a control labels it for a screen reader.
+    void spokenNamesAndLabels_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("Type of Task") << "Label1_8"
+                                      << "Tasktypecbbx";
+        QTest::newRow("Task") << "Label1_0"
+                              << "Text1_0";
+        QTest::newRow("Hrs") << "Label1_2"
+                             << "HrsCbbx";
+        QTest::newRow("Date of Bellnote") << "Label1_5"
+                                          << "DTPicker1";
+        QTest::newRow("Type of Bellnote") << "Label1_6"
+                                          << "BellnoteTypeCbbx";
+    }
+    void spokenNamesAndLabels() {
+        QFETCH(QString, label);
+        QFETCH(QString, control);
+        EditorFixture f;
+        NewBellnotefrm* form = f.open();
+        form->show();
+        WindowChecks::labels(child<QLabel>(form, label), child<QWidget>(form, control));
+        WindowChecks::spokenNames(form);
     }
 
     // Grown captions never run into their neighbours.

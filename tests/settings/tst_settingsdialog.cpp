@@ -192,6 +192,15 @@ private slots:
         WindowChecks::captionsNotCut(s.dialog);
     }
 
+    void spokenNames() {
+        SettingsFixture s;
+        s.open();
+        QCOMPARE(QAccessible::queryAccessibleInterface(child<QLineEdit>(s.dialog, "BAT_ALRM_VALUE"))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Battery alarm threshold (%)"));
+        WindowChecks::spokenNames(s.dialog);
+    }
+
     void focusChainAsListed() {
         SettingsFixture s;
         s.open();

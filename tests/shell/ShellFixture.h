@@ -50,7 +50,7 @@ struct ShellFixture : FakeServices {
         form.Form_Load();
     }
     void closeModalSoon() {
-        QTimer::singleShot(0, [this] {
+        QTimer::singleShot(0, &form, [this] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 modalCaptions << modal->windowTitle();
                 modal->close();

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QWindow>
 
@@ -42,8 +43,9 @@ private slots:
                                   << "10" << QRect(104, 83, 33, 25);
         QTest::newRow("delaycmd") << "delaycmd"
                                   << "&Delay by" << QRect(24, 80, 73, 33);
+        // Two pixels wider than designed: "mins" in the bold font needs them.
         QTest::newRow("Label1") << "Label1"
-                                << "mins" << QRect(144, 88, 31, 14);
+                                << "mins" << QRect(144, 88, 33, 14);
     }
     void controlsAtTheirPlaces() {
         QFETCH(QString, name);
@@ -93,6 +95,36 @@ private slots:
         WindowChecks::noOverlaps(&f.form);
     }
 
+    void spokenNames() {
+        ShellFixture f;
+        QCOMPARE(QAccessible::queryAccessibleInterface(child<QWidget>(&f.form, "Text1"))
+                     ->text(QAccessible::Name),
+                 QStringLiteral("Alert"));
+        WindowChecks::spokenNames(&f.form);
+    }
+
+    // The captions fit at the desktop's font and at one and a half times it;
+    // the grown row keeps clear of itself and of the text, inside the window.
+    void captionsFitAtLargerFonts_data() {
+        QTest::addColumn<double>("scale");
+        QTest::newRow("desktop font") << 1.0;
+        QTest::newRow("1.5 times") << 1.5;
+        QTest::newRow("twice") << 2.0;
+    }
+    void captionsFitAtLargerFonts() {
+        QFETCH(double, scale);
+        const QFont original = QApplication::font();
+        QFont larger = original;
+        larger.setPointSizeF(original.pointSizeF() * scale);
+        QApplication::setFont(larger);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
+        ShellFixture f;
+        QVERIFY(f.form.width() >= 312 && f.form.height() >= 115);
+        WindowChecks::captionsNotCut(&f.form);
+        WindowChecks::noOverlaps(&f.form);
+        WindowChecks::insideParents(&f.form);
+    }
+
     void focusChainAsListed() {
         ShellFixture f;
         WindowChecks::tabOrder(&f.form, {"Text1", "OkCmd", "delaytxt", "delaycmd"});
@@ -118,6 +150,90 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("15"));
         QTest::keyClick(box, Qt::Key_Backspace);
         QCOMPARE(box->text(), QStringLiteral("1"));
+    }
+
+    // Keys as X delivers them: Tab comes with "\t", Delete with 0x7f, Ctrl+A
+    // with 0x01. Only printable characters meet the digit filter.
+    void minutesBoxKeepsNavigationAndEditingKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("focus");
+        const int none = Qt::NoModifier;
+        QTest::newRow("tab") << int(Qt::Key_Tab) << "\t" << none << "123"
+                             << "delaycmd";
+        QTest::newRow("shift tab")
+            << int(Qt::Key_Backtab) << "\t" << int(Qt::ShiftModifier) << "123"
+            << "OkCmd";
+        QTest::newRow("delete") << int(Qt::Key_Delete) << "\x7f" << none << "13"
+                                << "delaytxt";
+        QTest::newRow("backspace") << int(Qt::Key_Backspace) << "\b" << none << "23"
+                                   << "delaytxt";
+        QTest::newRow("ctrl a then digit")
+            << int(Qt::Key_A) << "\x01" << int(Qt::ControlModifier) << "7"
+            << "delaytxt";
+        QTest::newRow("letter") << int(Qt::Key_X) << "x" << none << "123"
+                                << "delaytxt";
+        QTest::newRow("digit") << int(Qt::Key_4) << "4" << none << "1423"
+                               << "delaytxt";
+        QTest::newRow("blank") << int(Qt::Key_Space) << " " << none << "123"
+                               << "delaytxt";
+    }
+    void minutesBoxKeepsNavigationAndEditingKeys() {
+        QFETCH(int, key);
+        QFETCH(QString, text);
+        QFETCH(int, modifiers);
+        ShellFixture f;
+        f.form.show();
+        f.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.form));
+        auto* box = child<QLineEdit>(&f.form, "delaytxt");
+        box->setText("123");
+        box->setFocus(Qt::TabFocusReason);
+        box->setCursorPosition(1);
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key(key), text,
+                            Qt::KeyboardModifiers(modifiers));
+        if (QTest::currentDataTag() == QByteArrayLiteral("ctrl a then digit"))
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_7, QStringLiteral("7"), {});
+        QTEST(box->text(), "after");
+        QTEST(f.form.focusWidget()->objectName(), "focus");
+    }
+
+    // Return on a focused button clicks it, as Space does.
+    void returnClicksTheFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QByteArray>("file");
+        QTest::newRow("Ok") << "OkCmd"
+                            << QByteArray("12/7/26 10:00:00\x01"
+                                          "1\x01"
+                                          "x\x01"
+                                          "0\r\n");
+        QTest::newRow("Delay by") << "delaycmd"
+                                  << QByteArray("12/6/26 10:10:00\x01"
+                                                "1\x01"
+                                                "x\x01"
+                                                "0\r\n");
+    }
+    void returnClicksTheFocusedButton() {
+        QFETCH(QString, button);
+        ShellFixture f;
+        f.set(ConfigKeys::BatAlrm, "0");
+        f.set(ConfigKeys::Startup, "0");
+        f.folder.write("Bellnote.rsf", "12/6/26 10:00:00\x01"
+                                       "1\x01"
+                                       "x\x01"
+                                       "0\r\n");
+        f.start();
+        f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 0, 5));
+        f.form.alerts().BellnoteTimer_Timer();
+        QVERIFY(QTest::qWaitForWindowActive(&f.form));
+        auto* push = child<QPushButton>(&f.form, button);
+        push->setFocus(Qt::TabFocusReason);
+        QTest::sendKeyEvent(QTest::Click, push, Qt::Key_Return, QStringLiteral("\r"), {});
+        QVERIFY(!f.form.isVisible());
+        QTEST(f.folder.read("Bellnote.rsf"), "file");
+        QCOMPARE(f.boxes.texts(), QStringList{"Bellnote updated"});
     }
 
     void okAndDelayButtonsReachTheAlert() {

@@ -168,6 +168,15 @@ private slots:
         WindowChecks::noOverlaps(s.form);
     }
 
+    void spokenNames() {
+        Status s;
+        s.writeFile({A});
+        s.open();
+        QCOMPARE(QAccessible::queryAccessibleInterface(s.grid())->text(QAccessible::Name),
+                 QStringLiteral("Bellnote entries"));
+        WindowChecks::spokenNames(s.form);
+    }
+
     void nothingIsClipped() {
         Status s;
         s.open();
@@ -482,6 +491,97 @@ private slots:
         for (int i = 0; i < left.size(); ++i)
             messages << StatusCells::of(i + 1, left[i]).message;
         QCOMPARE(s.column(2), messages);
+    }
+
+    // The keyboard ways to the pop-up menu, at the current row's first cell.
+    void menuKeysPopTheMenuAtTheCurrentRow_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("shift F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void menuKeysPopTheMenuAtTheCurrentRow() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Status s;
+        s.writeFile({A, B, C});
+        s.open();
+        s.fake.boxes.answers = {MsgAnswer::Ok};
+        s.grid()->setFocus(Qt::TabFocusReason);
+        // The focus makes the first row current, unselected; Down moves on.
+        QTest::keyClick(s.grid(), Qt::Key_Down);
+        QCOMPARE(s.form->RowSel(), 2);
+        QTest::keyClick(s.grid(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(s.poppedMenu, child<QMenu>(s.form, "RTClk_Grid"));
+        const QRect firstCell = s.grid()->visualRect(s.grid()->model()->index(1, 0));
+        QCOMPARE(s.poppedAt, s.grid()->viewport()->mapToGlobal(firstCell.bottomLeft()));
+        // The menu's item then deletes that row, confirmed.
+        QCOMPARE(s.fake.boxes.texts(),
+                 QStringList{"Delete Bellnote with message \r\n/usr/bin/backup.sh"});
+        QCOMPARE(s.file(), fileOf({A, C}));
+    }
+
+    void deleteKeyStartsTheConfirmedDeletion_data() {
+        QTest::addColumn<MsgAnswer>("answer");
+        QTest::addColumn<QList<QByteArray>>("left");
+        QTest::newRow("ok") << MsgAnswer::Ok << QList<QByteArray>{A, C};
+        QTest::newRow("cancel") << MsgAnswer::Cancel << QList<QByteArray>{A, B, C};
+    }
+    void deleteKeyStartsTheConfirmedDeletion() {
+        QFETCH(MsgAnswer, answer);
+        QFETCH(QList<QByteArray>, left);
+        Status s;
+        s.writeFile({A, B, C});
+        s.open();
+        s.fake.boxes.answers = {answer};
+        s.selectRow(2);
+        QTest::keyClick(s.grid(), Qt::Key_Delete);
+        QVERIFY(s.poppedMenu == nullptr);
+        QCOMPARE(s.fake.boxes.texts(),
+                 QStringList{"Delete Bellnote with message \r\n/usr/bin/backup.sh"});
+        QCOMPARE(s.file(), fileOf(left));
+    }
+
+    void deleteKeyWithoutSelectionDoesNothing() {
+        Status s;
+        s.writeFile({A, B});
+        s.open();
+        QTest::keyClick(s.grid(), Qt::Key_Delete);
+        QVERIFY(s.fake.boxes.shown.isEmpty());
+        QCOMPARE(s.file(), fileOf({A, B}));
+    }
+
+    // Escape from either control, and Return on the focused button, close the list.
+    void keysThatClose_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::newRow("escape on the grid") << "BellnoteGrid" << int(Qt::Key_Escape);
+        QTest::newRow("escape on the button") << "RetBellnoteCmd" << int(Qt::Key_Escape);
+        QTest::newRow("return on the button") << "RetBellnoteCmd" << int(Qt::Key_Return);
+    }
+    void keysThatClose() {
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        Status s;
+        s.writeFile({A});
+        s.open();
+        auto* target = child<QWidget>(s.form, focus);
+        target->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(target, Qt::Key(key));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(s.form.isNull());
+    }
+
+    void otherKeysKeepTheListOpen() {
+        Status s;
+        s.writeFile({A});
+        s.open();
+        s.grid()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(s.grid(), Qt::Key_Return);
+        QTest::keyClick(s.grid(), Qt::Key_Escape, Qt::ShiftModifier);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!s.form.isNull());
+        QVERIFY(s.form->isVisible());
     }
 
     void returnUnloads() {

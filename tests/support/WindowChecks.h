@@ -7,6 +7,7 @@
 
 #include "ui/Mnemonic.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -140,6 +141,31 @@ inline void tabOrder(const QWidget* window, const QStringList& expected) {
     auto* first = window->findChild<QWidget*>(expected.first());
     QVERIFY2(first, qPrintable(expected.first()));
     QCOMPARE(focusChain(first), expected);
+}
+
+// What a screen reader is told: every control has a name a person would say,
+// never the object name the program finds it by; the window too.
+inline void spokenNames(QWidget* window) {
+    QList<QWidget*> all = controls(window);
+    all.prepend(window);
+    for (QWidget* w : all) {
+        const QString what = w->isWindow() ? w->objectName() : where(w);
+        QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(w);
+        QVERIFY2(acc, qPrintable(what));
+        const QString name = acc->text(QAccessible::Name);
+        QVERIFY2(!name.trimmed().isEmpty(), qPrintable(what + QStringLiteral(" has no name")));
+        QVERIFY2(name != w->objectName(), qPrintable(what + QStringLiteral(" is named ") + name));
+    }
+}
+
+// A caption that labels a control is its label for a screen reader too.
+inline void labels(QWidget* label, QWidget* control) {
+    QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(control);
+    QVERIFY(acc);
+    bool found = false;
+    for (const auto& [other, relation] : acc->relations(QAccessible::Label))
+        found = found || other->object() == label;
+    QVERIFY2(found, qPrintable(where(label) + QStringLiteral(" does not label ") + where(control)));
 }
 
 } // namespace WindowChecks

@@ -8,10 +8,12 @@
 
 #include <chrono>
 
-// Battery charge from the kernel's power_supply class: the `capacity` of the
-// devices whose `type` is "Battery". The charge is read afresh on every call;
-// the devices are listed again when a read fails and at least every
-// `relistEvery`, so an idle tick does not walk the folder.
+// The machine's battery charge from the kernel's power_supply class: devices of
+// `type` Battery whose `scope` is System or absent (a wireless mouse's or
+// keyboard's battery has scope Device and is not the machine's). With several,
+// their combined charge. The charge is read afresh on every call; the devices
+// are listed again when a read fails and at least every `relistEvery`, so an
+// idle tick does not walk the folder.
 class SysfsBattery : public Battery {
 public:
     explicit SysfsBattery(QString root = QStringLiteral("/sys/class/power_supply"),
@@ -20,11 +22,11 @@ public:
 
 private:
     void relist();
-    // The first charge among the listed batteries; sets `failed` when one did not read.
-    int firstCharge(bool& failed) const;
+    // The listed batteries' charge; sets `failed` when one did not read.
+    int charge(bool& failed) const;
 
     QString root_;
     std::chrono::milliseconds relistEvery_;
-    QStringList batteries_; // device folders, in name order
+    QStringList batteries_; // the system batteries' folders, in name order
     QElapsedTimer listedAt_;
 };

@@ -1,6 +1,8 @@
 #include "platform/qt/WidgetMessageBoxes.h"
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -24,6 +26,9 @@ QMessageBox::Icon toQt(MsgIcon icon) {
 
 MsgAnswer WidgetMessageBoxes::show(const QString& text, MsgIcon icon, MsgButtons buttons,
                                    const QString& title) {
+    // The box belongs to no window, so nothing hands the keyboard back to the
+    // window that asked when it closes; a keyboard user goes on there.
+    const QPointer<QWidget> asking = QApplication::activeWindow();
     QMessageBox box;
     box.setWindowTitle(title);
     box.setTextFormat(Qt::PlainText);
@@ -42,5 +47,7 @@ MsgAnswer WidgetMessageBoxes::show(const QString& text, MsgIcon icon, MsgButtons
         box.activateWindow();
     });
     box.exec();
+    if (asking && asking->isVisible())
+        asking->activateWindow();
     return box.clickedButton() == ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
 }

@@ -10,14 +10,30 @@ namespace {
 enum class Capacity { File, Absent, Unreadable };
 
 // One power_supply device as the kernel lays it out: a folder (or, as in the
-// real tree, a link to one) with a `type` and a `capacity` file.
+// real tree, a link to one) with a `type` and a `capacity` file, and any other
+// attributes (`scope`, `energy_now`, ...) as name/value pairs.
 struct Device {
     QString name;
     QByteArray type;
     QByteArray capacity;
     Capacity how = Capacity::File;
     bool linked = false;
+    QList<QPair<QString, QByteArray>> more = {};
 };
+
+using Attributes = QList<QPair<QString, QByteArray>>;
+
+Device battery(const QString& name, const QByteArray& capacity, const Attributes& more = {}) {
+    return {name, "Battery\n", capacity, Capacity::File, false, more};
+}
+
+Device batteryWithout(const QString& name, const Attributes& more) {
+    return {name, "Battery\n", {}, Capacity::Absent, false, more};
+}
+
+Device mouse(const QByteArray& capacity) {
+    return battery("hidpp_battery_0", capacity, {{"scope", "Device\n"}});
+}
 
 Device unreadable(const QString& name) {
     return {name, "Battery\n", {}, Capacity::Unreadable};
@@ -48,6 +64,8 @@ void build(const QString& root, const QList<Device>& devices) {
             writeFile(folder + "/capacity", d.capacity);
         else if (d.how == Capacity::Unreadable)
             QVERIFY(QDir().mkpath(folder + "/capacity"));
+        for (const auto& [attribute, value] : d.more)
+            writeFile(folder + '/' + attribute, value);
     }
 }
 
@@ -78,14 +96,55 @@ private slots:
         QTest::newRow("ups is not ours") << QList<Device>{{"ups", "UPS\n", "50\n"}} << 255;
         QTest::newRow("mains and battery")
             << QList<Device>{ac, {"BAT0", "Battery\n", "64\n"}} << 64;
-        QTest::newRow("first by name")
-            << QList<Device>{{"BAT1", "Battery\n", "90\n"}, {"BAT0", "Battery\n", "30\n"}} << 30;
         QTest::newRow("first readable")
             << QList<Device>{unreadable("BAT0"), {"BAT1", "Battery\n", "60\n"}} << 60;
         QTest::newRow("hid battery without charge")
             << QList<Device>{{"hid-mouse", "Battery\n", {}, Capacity::Absent},
                              {"BAT0", "Battery\n", "12\n"}}
             << 12;
+        // A wireless mouse or keyboard reports scope Device: never the machine's.
+        QTest::newRow("mouse only") << QList<Device>{mouse("5\n")} << 255;
+        QTest::newRow("mains and mouse") << QList<Device>{ac, mouse("5\n")} << 255;
+        QTest::newRow("mouse before laptop battery")
+            << QList<Device>{battery("BAT0", "80\n"), mouse("5\n")} << 80;
+        QTest::newRow("scope system")
+            << QList<Device>{battery("BAT0", "33\n", {{"scope", "System\n"}})} << 33;
+        QTest::newRow("scope unknown")
+            << QList<Device>{battery("BAT0", "33\n", {{"scope", "Unknown\n"}})} << 255;
+        // Several batteries: what they hold together over what they hold full.
+        QTest::newRow("two batteries by energy")
+            << QList<Device>{battery("BAT0", "100\n",
+                                     {{"energy_now", "50000000\n"}, {"energy_full", "50000000\n"}}),
+                             battery("BAT1", "0\n",
+                                     {{"energy_now", "0\n"}, {"energy_full", "20000000\n"}})}
+            << 71;
+        QTest::newRow("two batteries by charge")
+            << QList<Device>{battery("BAT0", "25\n",
+                                     {{"charge_now", "1000000\n"}, {"charge_full", "4000000\n"}}),
+                             battery("BAT1", "75\n",
+                                     {{"charge_now", "3000000\n"}, {"charge_full", "4000000\n"}})}
+            << 50;
+        QTest::newRow("two batteries by capacity")
+            << QList<Device>{battery("BAT1", "90\n"), battery("BAT0", "30\n")} << 60;
+        QTest::newRow("two batteries, one without charge")
+            << QList<Device>{batteryWithout("BAT0", {}), battery("BAT1", "40\n")} << 40;
+        QTest::newRow("two batteries and a mouse")
+            << QList<Device>{battery("BAT0", "40\n",
+                                     {{"energy_now", "20000000\n"}, {"energy_full", "50000000\n"}}),
+                             battery("BAT1", "60\n",
+                                     {{"energy_now", "30000000\n"}, {"energy_full", "50000000\n"}}),
+                             mouse("1\n")}
+            << 50;
+        QTest::newRow("energy only, no capacity")
+            << QList<Device>{batteryWithout(
+                   "BAT0", {{"energy_now", "30000000\n"}, {"energy_full", "40000000\n"}})}
+            << 75;
+        QTest::newRow("battery without capacity or energy")
+            << QList<Device>{batteryWithout("BAT0", {{"status", "Unknown\n"}})} << 255;
+        QTest::newRow("energy now above full")
+            << QList<Device>{batteryWithout(
+                   "BAT0", {{"energy_now", "41000000\n"}, {"energy_full", "40000000\n"}})}
+            << 100;
     }
     void percent() {
         QFETCH(QList<Device>, devices);
@@ -123,7 +182,7 @@ private slots:
         QTest::addColumn<bool>("firstFails");
         QTest::addColumn<int>("expected");
         QTest::newRow("kept") << 3600000 << false << 50;
-        QTest::newRow("period over") << 0 << false << 20;
+        QTest::newRow("period over") << 0 << false << 35; // both, combined
         QTest::newRow("read fails") << 3600000 << true << 20;
     }
     void keepsTheDeviceList() {
@@ -135,7 +194,7 @@ private slots:
         build(root, {{"BAT1", "Battery\n", "50\n"}});
         SysfsBattery battery(root, std::chrono::milliseconds(relistMs));
         QCOMPARE(battery.percent(), 50);
-        // A battery that comes first by name appears between two calls.
+        // A second battery appears between two calls.
         build(root, {{"BAT0", "Battery\n", "20\n"}});
         if (firstFails)
             QVERIFY(QFile::remove(root + "/BAT1/capacity"));

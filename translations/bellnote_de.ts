@@ -1,0 +1,263 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>Aboutfrm</name>
+    <message>
+        <source>Contact</source>
+        <translation>Kontakt</translation>
+    </message>
+</context>
+<context>
+    <name>BellnoteMod</name>
+    <message>
+        <source>Bellnote updated</source>
+        <translation>Bellnote aktualisiert</translation>
+    </message>
+</context>
+<context>
+    <name>Bellnotefrm</name>
+    <message>
+        <source>This Software is being run for the first time on this machine hence, Kindly configure the settings of Bellnote</source>
+        <translation>Diese Software läuft zum ersten Mal auf diesem Rechner. Bitte richten Sie Bellnote ein</translation>
+    </message>
+    <message>
+        <source>If you close Bellnote Now, It will not be able to alert you for this current session !</source>
+        <translation>Wenn Sie Bellnote jetzt beenden, kann es Sie in dieser Sitzung nicht mehr erinnern!</translation>
+    </message>
+    <message>
+        <source>Press Ok button to continue with Bellnote </source>
+        <translation>Mit OK läuft Bellnote weiter </translation>
+    </message>
+    <message>
+        <source>Press Cancel to Close Bellnote</source>
+        <translation>Mit Abbrechen wird Bellnote beendet</translation>
+    </message>
+    <message>
+        <source>Alert</source>
+        <translation>Erinnerung</translation>
+    </message>
+    <message>
+        <source>Alert scroll bar</source>
+        <translation>Bildlaufleiste der Erinnerung</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Delay minutes</source>
+        <translation>Minuten Aufschub</translation>
+    </message>
+    <message>
+        <source>&amp;Delay by</source>
+        <translation>&amp;Aufschieben um</translation>
+    </message>
+    <message>
+        <source>mins</source>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>A&amp;bout Bellnote</source>
+        <translation>Ü&amp;ber Bellnote</translation>
+    </message>
+    <message>
+        <source>&amp;Add New Bellnote</source>
+        <translation>&amp;Neue Erinnerung</translation>
+    </message>
+    <message>
+        <source>&amp;Display Status</source>
+        <translation>&amp;Übersicht anzeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Close Bellnote</source>
+        <translation>Bellnote &amp;beenden</translation>
+    </message>
+</context>
+<context>
+    <name>MenuScrnfrm</name>
+    <message>
+        <source>Display Bellnote Status</source>
+        <translation>Übersicht der Erinnerungen</translation>
+    </message>
+    <message>
+        <source>Bellnote entries</source>
+        <translation>Erinnerungen</translation>
+    </message>
+    <message>
+        <source>&amp;Return to Bellnote</source>
+        <translation>&amp;Zurück zu Bellnote</translation>
+    </message>
+    <message>
+        <source>&amp;Delete Bellnote</source>
+        <translation>Erinnerung &amp;löschen</translation>
+    </message>
+    <message>
+        <source>Delete Bellnote with message <byte value="xd"/>
+</source>
+        <translation>Erinnerung löschen mit der Nachricht <byte value="xd"/>
+</translation>
+    </message>
+</context>
+<context>
+    <name>NewBellnotefrm</name>
+    <message>
+        <source>New Bellnote</source>
+        <translation>Neue Erinnerung</translation>
+    </message>
+    <message>
+        <source>Type of Task :</source>
+        <translation>Art der Aufgabe :</translation>
+    </message>
+    <message>
+        <source>Type of Task</source>
+        <translation>Art der Aufgabe</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Nachricht</translation>
+    </message>
+    <message>
+        <source>Task :</source>
+        <translation>Aufgabe :</translation>
+    </message>
+    <message>
+        <source>Task</source>
+        <translation>Aufgabe</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>File Path:</source>
+        <translation>Dateipfad:</translation>
+    </message>
+    <message>
+        <source>File Path</source>
+        <translation>Dateipfad</translation>
+    </message>
+    <message>
+        <source>&amp;Browse</source>
+        <translation>&amp;Durchsuchen</translation>
+    </message>
+    <message>
+        <source>Time at which to bellnote</source>
+        <translation>Uhrzeit der Erinnerung</translation>
+    </message>
+    <message>
+        <source>Hrs</source>
+        <translation>Std.</translation>
+    </message>
+    <message>
+        <source>Mins</source>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>Sec</source>
+        <translation>Sek.</translation>
+    </message>
+    <message>
+        <source>Current Time</source>
+        <translation>Aktuelle Zeit</translation>
+    </message>
+    <message>
+        <source>Clock</source>
+        <translation>Uhr</translation>
+    </message>
+    <message>
+        <source>Battery</source>
+        <translation>Akku</translation>
+    </message>
+    <message>
+        <source>Date of Bellnote</source>
+        <translation>Datum der Erinnerung</translation>
+    </message>
+    <message>
+        <source>Type of Bellnote</source>
+        <translation>Art der Erinnerung</translation>
+    </message>
+    <message>
+        <source>&amp;Save Bellnote</source>
+        <translation>Erinnerung &amp;speichern</translation>
+    </message>
+    <message>
+        <source>&amp;Return to Bellnote</source>
+        <translation>&amp;Zurück zu Bellnote</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>&amp;Leeren</translation>
+    </message>
+    <message>
+        <source>Once</source>
+        <translation>Einmal</translation>
+    </message>
+    <message>
+        <source>Once every Day</source>
+        <translation>Jeden Tag</translation>
+    </message>
+    <message>
+        <source>Once every Week</source>
+        <translation>Jede Woche</translation>
+    </message>
+    <message>
+        <source>Once every  Fortnight</source>
+        <translation>Alle 15 Tage</translation>
+    </message>
+    <message>
+        <source>Once every  Month</source>
+        <translation>Jeden Monat</translation>
+    </message>
+    <message>
+        <source>Once every Year</source>
+        <translation>Jedes Jahr</translation>
+    </message>
+    <message>
+        <source>Display Message</source>
+        <translation>Nachricht anzeigen</translation>
+    </message>
+    <message>
+        <source>Run a program / Open File</source>
+        <translation>Programm starten / Datei öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>Settingsfrm</name>
+    <message>
+        <source>Bellnote - Settings</source>
+        <translation>Bellnote - Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Enable sound alarm</source>
+        <translation>&amp;Ton bei Erinnerung</translation>
+    </message>
+    <message>
+        <source>&amp;Close this window</source>
+        <translation>Fenster &amp;schließen</translation>
+    </message>
+    <message>
+        <source>&amp;Select Sound</source>
+        <translation>Ton &amp;wählen</translation>
+    </message>
+    <message>
+        <source>Battery alarm threshold (%)</source>
+        <translation>Schwelle für Akkualarm (%)</translation>
+    </message>
+    <message>
+        <source>Enable &amp;Battery Alarm</source>
+        <translation>&amp;Akkualarm ein</translation>
+    </message>
+</context>
+<context>
+    <name>StatusCells</name>
+    <message>
+        <source>Sr.No.|Date/Time                             |Message                                                                              </source>
+        <translation>Nr.|Datum/Uhrzeit                             |Nachricht                                                                              </translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,263 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>Aboutfrm</name>
+    <message>
+        <source>Contact</source>
+        <translation>Contact</translation>
+    </message>
+</context>
+<context>
+    <name>BellnoteMod</name>
+    <message>
+        <source>Bellnote updated</source>
+        <translation>Bellnote mis à jour</translation>
+    </message>
+</context>
+<context>
+    <name>Bellnotefrm</name>
+    <message>
+        <source>This Software is being run for the first time on this machine hence, Kindly configure the settings of Bellnote</source>
+        <translation>Ce logiciel est lancé pour la première fois sur cette machine ; veuillez configurer Bellnote</translation>
+    </message>
+    <message>
+        <source>If you close Bellnote Now, It will not be able to alert you for this current session !</source>
+        <translation>Si vous fermez Bellnote maintenant, il ne pourra plus vous alerter pendant cette session !</translation>
+    </message>
+    <message>
+        <source>Press Ok button to continue with Bellnote </source>
+        <translation>Appuyez sur OK pour continuer avec Bellnote </translation>
+    </message>
+    <message>
+        <source>Press Cancel to Close Bellnote</source>
+        <translation>Appuyez sur Annuler pour fermer Bellnote</translation>
+    </message>
+    <message>
+        <source>Alert</source>
+        <translation>Alerte</translation>
+    </message>
+    <message>
+        <source>Alert scroll bar</source>
+        <translation>Barre de défilement de l’alerte</translation>
+    </message>
+    <message>
+        <source>&amp;Ok</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>Delay minutes</source>
+        <translation>Minutes de report</translation>
+    </message>
+    <message>
+        <source>&amp;Delay by</source>
+        <translation>&amp;Reporter de</translation>
+    </message>
+    <message>
+        <source>mins</source>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>A&amp;bout Bellnote</source>
+        <translation>À &amp;propos de Bellnote</translation>
+    </message>
+    <message>
+        <source>&amp;Add New Bellnote</source>
+        <translation>&amp;Nouvelle alerte</translation>
+    </message>
+    <message>
+        <source>&amp;Display Status</source>
+        <translation>&amp;Afficher l’état</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>Para&amp;mètres</translation>
+    </message>
+    <message>
+        <source>&amp;Close Bellnote</source>
+        <translation>&amp;Fermer Bellnote</translation>
+    </message>
+</context>
+<context>
+    <name>MenuScrnfrm</name>
+    <message>
+        <source>Display Bellnote Status</source>
+        <translation>État des alertes</translation>
+    </message>
+    <message>
+        <source>Bellnote entries</source>
+        <translation>Alertes</translation>
+    </message>
+    <message>
+        <source>&amp;Return to Bellnote</source>
+        <translation>&amp;Retour à Bellnote</translation>
+    </message>
+    <message>
+        <source>&amp;Delete Bellnote</source>
+        <translation>&amp;Supprimer l’alerte</translation>
+    </message>
+    <message>
+        <source>Delete Bellnote with message <byte value="xd"/>
+</source>
+        <translation>Supprimer l’alerte au message <byte value="xd"/>
+</translation>
+    </message>
+</context>
+<context>
+    <name>NewBellnotefrm</name>
+    <message>
+        <source>New Bellnote</source>
+        <translation>Nouvelle alerte</translation>
+    </message>
+    <message>
+        <source>Type of Task :</source>
+        <translation>Type de tâche :</translation>
+    </message>
+    <message>
+        <source>Type of Task</source>
+        <translation>Type de tâche</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Message</translation>
+    </message>
+    <message>
+        <source>Task :</source>
+        <translation>Tâche :</translation>
+    </message>
+    <message>
+        <source>Task</source>
+        <translation>Tâche</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>File Path:</source>
+        <translation>Chemin :</translation>
+    </message>
+    <message>
+        <source>File Path</source>
+        <translation>Chemin du fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Browse</source>
+        <translation>&amp;Parcourir</translation>
+    </message>
+    <message>
+        <source>Time at which to bellnote</source>
+        <translation>Heure de l’alerte</translation>
+    </message>
+    <message>
+        <source>Hrs</source>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>Mins</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>Sec</source>
+        <translation>Sec</translation>
+    </message>
+    <message>
+        <source>Current Time</source>
+        <translation>Heure actuelle</translation>
+    </message>
+    <message>
+        <source>Clock</source>
+        <translation>Horloge</translation>
+    </message>
+    <message>
+        <source>Battery</source>
+        <translation>Batterie</translation>
+    </message>
+    <message>
+        <source>Date of Bellnote</source>
+        <translation>Date de l’alerte</translation>
+    </message>
+    <message>
+        <source>Type of Bellnote</source>
+        <translation>Type d’alerte</translation>
+    </message>
+    <message>
+        <source>&amp;Save Bellnote</source>
+        <translation>&amp;Enregistrer l’alerte</translation>
+    </message>
+    <message>
+        <source>&amp;Return to Bellnote</source>
+        <translation>&amp;Retour à Bellnote</translation>
+    </message>
+    <message>
+        <source>&amp;Clear</source>
+        <translation>&amp;Effacer</translation>
+    </message>
+    <message>
+        <source>Once</source>
+        <translation>Une fois</translation>
+    </message>
+    <message>
+        <source>Once every Day</source>
+        <translation>Chaque jour</translation>
+    </message>
+    <message>
+        <source>Once every Week</source>
+        <translation>Chaque semaine</translation>
+    </message>
+    <message>
+        <source>Once every  Fortnight</source>
+        <translation>Tous les 15 jours</translation>
+    </message>
+    <message>
+        <source>Once every  Month</source>
+        <translation>Chaque mois</translation>
+    </message>
+    <message>
+        <source>Once every Year</source>
+        <translation>Chaque année</translation>
+    </message>
+    <message>
+        <source>Display Message</source>
+        <translation>Afficher un message</translation>
+    </message>
+    <message>
+        <source>Run a program / Open File</source>
+        <translation>Lancer un programme / Ouvrir un fichier</translation>
+    </message>
+</context>
+<context>
+    <name>Settingsfrm</name>
+    <message>
+        <source>Bellnote - Settings</source>
+        <translation>Bellnote - Paramètres</translation>
+    </message>
+    <message>
+        <source>&amp;Enable sound alarm</source>
+        <translation>&amp;Alarme sonore</translation>
+    </message>
+    <message>
+        <source>&amp;Close this window</source>
+        <translation>&amp;Fermer cette fenêtre</translation>
+    </message>
+    <message>
+        <source>&amp;Select Sound</source>
+        <translation>&amp;Choisir le son</translation>
+    </message>
+    <message>
+        <source>Battery alarm threshold (%)</source>
+        <translation>Seuil d’alarme batterie (%)</translation>
+    </message>
+    <message>
+        <source>Enable &amp;Battery Alarm</source>
+        <translation>&amp;Alarme batterie</translation>
+    </message>
+</context>
+<context>
+    <name>StatusCells</name>
+    <message>
+        <source>Sr.No.|Date/Time                             |Message                                                                              </source>
+        <translation>N°|Date/Heure                             |Message                                                                              </translation>
+    </message>
+</context>
+</TS>
