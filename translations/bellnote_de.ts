@@ -233,6 +233,10 @@
         <translation>Bellnote - Einstellungen</translation>
     </message>
     <message>
+        <source>Start at login</source>
+        <translation>Beim Anmelden starten</translation>
+    </message>
+    <message>
         <source>&amp;Enable sound alarm</source>
         <translation>&amp;Ton bei Erinnerung</translation>
     </message>

@@ -233,6 +233,10 @@
         <translation>Bellnote - Paramètres</translation>
     </message>
     <message>
+        <source>Start at login</source>
+        <translation>Démarrer à la connexion</translation>
+    </message>
+    <message>
         <source>&amp;Enable sound alarm</source>
         <translation>&amp;Alarme sonore</translation>
     </message>
