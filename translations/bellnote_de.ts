@@ -11,12 +11,20 @@
 <context>
     <name>BellnoteMod</name>
     <message>
+        <source>Corrupt Installation, Uninstall Bellnote and Reinstall the same !</source>
+        <translation>Beschädigte Installation. Bitte Bellnote deinstallieren und neu installieren!</translation>
+    </message>
+    <message>
         <source>Bellnote updated</source>
         <translation>Bellnote aktualisiert</translation>
     </message>
 </context>
 <context>
     <name>Bellnotefrm</name>
+    <message>
+        <source>Bellnote is ON</source>
+        <translation>Bellnote ist aktiv</translation>
+    </message>
     <message>
         <source>This Software is being run for the first time on this machine hence, Kindly configure the settings of Bellnote</source>
         <translation>Diese Software läuft zum ersten Mal auf diesem Rechner. Bitte richten Sie Bellnote ein</translation>
@@ -105,6 +113,14 @@
 </context>
 <context>
     <name>NewBellnotefrm</name>
+    <message>
+        <source>Task cannot be empty</source>
+        <translation>Die Aufgabe darf nicht leer sein</translation>
+    </message>
+    <message>
+        <source>Task cannot contain control characters</source>
+        <translation>Die Aufgabe darf keine Steuerzeichen enthalten</translation>
+    </message>
     <message>
         <source>New Bellnote</source>
         <translation>Neue Erinnerung</translation>
@@ -262,6 +278,76 @@
     <message>
         <source>Sr.No.|Date/Time                             |Message                                                                              </source>
         <translation>Nr.|Datum/Uhrzeit                             |Nachricht                                                                              </translation>
+    </message>
+</context>
+<context>
+    <name>AlertEngine</name>
+    <message>
+        <source>Executing File- </source>
+        <translation>Datei wird ausgeführt- </translation>
+    </message>
+    <message>
+        <source>Battery Low</source>
+        <translation>Akku schwach</translation>
+    </message>
+    <message>
+        <source>Invalid File address to execute !</source>
+        <translation>Ungültige Dateiadresse zum Ausführen!</translation>
+    </message>
+</context>
+<context>
+    <name>FileDialogs</name>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>Bellnote is already running.</source>
+        <translation>Bellnote läuft bereits.</translation>
+    </message>
+</context>
+<context>
+    <name>BellnoteError</name>
+    <message>
+        <source>Invalid procedure call or argument</source>
+        <translation>Ungültiger Prozeduraufruf oder ungültiges Argument</translation>
+    </message>
+    <message>
+        <source>Type mismatch</source>
+        <translation>Typen unverträglich</translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation>Datei nicht gefunden</translation>
+    </message>
+    <message>
+        <source>Error %1: %2</source>
+        <translation>Fehler %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Unable to open registry key %1 for reading.</source>
+        <translation>Registrierungsschlüssel %1 kann nicht zum Lesen geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Unable to save registry key %1 in %2.</source>
+        <translation>Registrierungsschlüssel %1 kann nicht in %2 gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Unable to remove registry value %1.</source>
+        <translation>Registrierungswert %1 kann nicht entfernt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopLauncher</name>
+    <message>
+        <source>No application is available to open this file</source>
+        <translation>Keine Anwendung zum Öffnen dieser Datei verfügbar</translation>
     </message>
 </context>
 </TS>

@@ -11,12 +11,20 @@
 <context>
     <name>BellnoteMod</name>
     <message>
+        <source>Corrupt Installation, Uninstall Bellnote and Reinstall the same !</source>
+        <translation>Installation endommagée. Désinstallez Bellnote puis réinstallez-le !</translation>
+    </message>
+    <message>
         <source>Bellnote updated</source>
         <translation>Bellnote mis à jour</translation>
     </message>
 </context>
 <context>
     <name>Bellnotefrm</name>
+    <message>
+        <source>Bellnote is ON</source>
+        <translation>Bellnote est actif</translation>
+    </message>
     <message>
         <source>This Software is being run for the first time on this machine hence, Kindly configure the settings of Bellnote</source>
         <translation>Ce logiciel est lancé pour la première fois sur cette machine ; veuillez configurer Bellnote</translation>
@@ -105,6 +113,14 @@
 </context>
 <context>
     <name>NewBellnotefrm</name>
+    <message>
+        <source>Task cannot be empty</source>
+        <translation>La tâche ne peut pas être vide</translation>
+    </message>
+    <message>
+        <source>Task cannot contain control characters</source>
+        <translation>La tâche ne peut pas contenir de caractères de contrôle</translation>
+    </message>
     <message>
         <source>New Bellnote</source>
         <translation>Nouvelle alerte</translation>
@@ -262,6 +278,76 @@
     <message>
         <source>Sr.No.|Date/Time                             |Message                                                                              </source>
         <translation>N°|Date/Heure                             |Message                                                                              </translation>
+    </message>
+</context>
+<context>
+    <name>AlertEngine</name>
+    <message>
+        <source>Executing File- </source>
+        <translation>Exécution du fichier- </translation>
+    </message>
+    <message>
+        <source>Battery Low</source>
+        <translation>Batterie faible</translation>
+    </message>
+    <message>
+        <source>Invalid File address to execute !</source>
+        <translation>Adresse de fichier à exécuter non valide !</translation>
+    </message>
+</context>
+<context>
+    <name>FileDialogs</name>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>Bellnote is already running.</source>
+        <translation>Bellnote est déjà lancé.</translation>
+    </message>
+</context>
+<context>
+    <name>BellnoteError</name>
+    <message>
+        <source>Invalid procedure call or argument</source>
+        <translation>Appel de procédure ou argument non valide</translation>
+    </message>
+    <message>
+        <source>Type mismatch</source>
+        <translation>Incompatibilité de type</translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation>Fichier introuvable</translation>
+    </message>
+    <message>
+        <source>Error %1: %2</source>
+        <translation>Erreur %1 : %2</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Unable to open registry key %1 for reading.</source>
+        <translation>Impossible d'ouvrir la clé de registre %1 en lecture.</translation>
+    </message>
+    <message>
+        <source>Unable to save registry key %1 in %2.</source>
+        <translation>Impossible d'enregistrer la clé de registre %1 dans %2.</translation>
+    </message>
+    <message>
+        <source>Unable to remove registry value %1.</source>
+        <translation>Impossible de supprimer la valeur de registre %1.</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopLauncher</name>
+    <message>
+        <source>No application is available to open this file</source>
+        <translation>Aucune application disponible pour ouvrir ce fichier</translation>
     </message>
 </context>
 </TS>

@@ -36,9 +36,9 @@ public:
     // A schedule alert is on display (or raised behind the battery alert).
     bool scheduleAlertRaised() const { return !alertLine_.isNull(); }
 
-    static QString executingText() { return QStringLiteral("Executing File- "); }
-    static QString batteryLowText() { return QStringLiteral("Battery Low"); }
-    static QString invalidFileText() { return QStringLiteral("Invalid File address to execute !"); }
+    static QString executingText() { return tr("Executing File- "); }
+    static QString batteryLowText() { return tr("Battery Low"); }
+    static QString invalidFileText() { return tr("Invalid File address to execute !"); }
 
 private:
     void checkSchedule();

@@ -15,6 +15,7 @@
 #include "ui/TwipLayout.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
@@ -40,7 +41,7 @@ const QStringList Recurrences = captionsOf(RecurrenceRows);
 // The dialog's own two entries, then one that lets a Linux program be chosen at all.
 const QStringList BrowseFilters{QStringLiteral(" Application (*.exe)"),
                                 QStringLiteral(" Batch files (*.bat)"),
-                                QStringLiteral("All files (*)")};
+                                QCoreApplication::translate("FileDialogs", "All files (*)")};
 const QString AllFilesFilter = BrowseFilters.last();
 
 QFont controlFont() {

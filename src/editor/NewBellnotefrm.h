@@ -30,10 +30,8 @@ public:
     void RetMenuCmd_Click();
     void SaveCmd_Click();
 
-    static QString emptyTaskText() { return QStringLiteral("Task cannot be empty"); }
-    static QString controlCharacterText() {
-        return QStringLiteral("Task cannot contain control characters");
-    }
+    static QString emptyTaskText() { return tr("Task cannot be empty"); }
+    static QString controlCharacterText() { return tr("Task cannot contain control characters"); }
 
 private:
     void createControls();

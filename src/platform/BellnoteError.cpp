@@ -1,5 +1,6 @@
 #include "platform/BellnoteError.h"
 
+#include <QCoreApplication>
 #include <cstring>
 
 BellnoteError::BellnoteError(int number, QString description)
@@ -7,15 +8,16 @@ BellnoteError::BellnoteError(int number, QString description)
       description_(std::move(description)) {}
 
 BellnoteError BellnoteError::invalidArgument() {
-    return {InvalidArgument, QStringLiteral("Invalid procedure call or argument")};
+    return {InvalidArgument,
+            QCoreApplication::translate("BellnoteError", "Invalid procedure call or argument")};
 }
 
 BellnoteError BellnoteError::typeMismatch() {
-    return {TypeMismatch, QStringLiteral("Type mismatch")};
+    return {TypeMismatch, QCoreApplication::translate("BellnoteError", "Type mismatch")};
 }
 
 BellnoteError BellnoteError::fileNotFound() {
-    return {FileNotFound, QStringLiteral("File not found")};
+    return {FileNotFound, QCoreApplication::translate("BellnoteError", "File not found")};
 }
 
 BellnoteError BellnoteError::fromErrno(int err) {
@@ -23,5 +25,7 @@ BellnoteError BellnoteError::fromErrno(int err) {
 }
 
 QString BellnoteError::numberedText() const {
-    return QStringLiteral("Error %1: %2").arg(number_).arg(description_);
+    return QCoreApplication::translate("BellnoteError", "Error %1: %2")
+        .arg(number_)
+        .arg(description_);
 }

@@ -1,5 +1,7 @@
 #include "platform/Settings.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 QString quoted(const QString& path) {
@@ -21,14 +23,16 @@ QStringList Settings::partsOf(const QString& path) {
 
 BellnoteError Settings::readFailure(const QString& path) {
     return {NotFound,
-            QStringLiteral("Unable to open registry key %1 for reading.").arg(quoted(path))};
+            QCoreApplication::translate("Settings", "Unable to open registry key %1 for reading.")
+                .arg(quoted(path))};
 }
 
 BellnoteError Settings::writeFailure(const QString& path, const QString& store, int number) {
-    return {number,
-            QStringLiteral("Unable to save registry key %1 in %2.").arg(quoted(path), store)};
+    return {number, QCoreApplication::translate("Settings", "Unable to save registry key %1 in %2.")
+                        .arg(quoted(path), store)};
 }
 
 BellnoteError Settings::deleteFailure(const QString& path) {
-    return {NotFound, QStringLiteral("Unable to remove registry value %1.").arg(quoted(path))};
+    return {NotFound, QCoreApplication::translate("Settings", "Unable to remove registry value %1.")
+                          .arg(quoted(path))};
 }

@@ -17,6 +17,7 @@
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyleOptionButton>
@@ -228,7 +229,8 @@ void Settingsfrm::showFailure(const BellnoteError& error) {
 
 void Settingsfrm::SelSoundCmd_Click() {
     OpenFileRequest request;
-    request.filters = {QStringLiteral("*.wav"), QStringLiteral("All files (*)")};
+    request.filters = {QStringLiteral("*.wav"),
+                       QCoreApplication::translate("FileDialogs", "All files (*)")};
     request.selectedFilter = request.filters.first();
     const QString chosen = services_.dialogs.getOpenFileName(request);
     if (chosen.isEmpty())

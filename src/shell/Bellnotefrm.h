@@ -54,7 +54,7 @@ public:
     QPointer<MenuScrnfrm> statusWindow;
     QPointer<Settingsfrm> settingsWindow;
 
-    static QString tipText() { return QStringLiteral("Bellnote is ON"); }
+    static QString tipText() { return tr("Bellnote is ON"); }
     static QString firstRunText();
     static QString closeText();
 

@@ -3,10 +3,11 @@
 #include "platform/InstanceLock.h"
 #include "platform/MessageBoxes.h"
 
+#include <QCoreApplication>
 #include <QtGlobal>
 
 QString alreadyRunningText() {
-    return QStringLiteral("Bellnote is already running.");
+    return QCoreApplication::translate("SingleInstance", "Bellnote is already running.");
 }
 
 bool claimAppFolder(InstanceLock& lock, MessageBoxes& boxes) {

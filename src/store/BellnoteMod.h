@@ -83,7 +83,7 @@ public:
 
     static QString updatedText() { return tr("Bellnote updated"); }
     static QString corruptText() {
-        return QStringLiteral("Corrupt Installation, Uninstall Bellnote and Reinstall the same !");
+        return tr("Corrupt Installation, Uninstall Bellnote and Reinstall the same !");
     }
 
 signals:

@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
 
 #include "about/Aboutfrm.h"
+#include "alerts/AlertEngine.h"
+#include "platform/BellnoteError.h"
 #include "shell/Translations.h"
 #include "status/StatusCells.h"
 #include "store/DateTime.h"
@@ -104,6 +106,34 @@ private slots:
                  QStringLiteral("Jeden Tag"));
         QCOMPARE(Aboutfrm().accessibleDescription().split('\n').value(1),
                  QStringLiteral("Kontakt"));
+    }
+
+    // The boxes' and the tray's texts, and the failures they report.
+    void messagesAndFailures_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("batteryLow");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("German") << "de_DE"
+                                << "Akku schwach"
+                                << "Fehler 53: Datei nicht gefunden"
+                                << "Bellnote ist aktiv";
+        QTest::newRow("French") << "fr_FR"
+                                << "Batterie faible"
+                                << "Erreur 53 : Fichier introuvable"
+                                << "Bellnote est actif";
+        QTest::newRow("no catalogue") << "es_ES"
+                                      << "Battery Low"
+                                      << "Error 53: File not found"
+                                      << "Bellnote is ON";
+    }
+
+    void messagesAndFailures() {
+        QFETCH(QString, locale);
+        Session session(locale.toLatin1().constData());
+        QTEST(AlertEngine::batteryLowText(), "batteryLow");
+        QTEST(BellnoteError::fileNotFound().numberedText(), "failure");
+        QTEST(Bellnotefrm::tipText(), "tip");
     }
 
     // The afternoon's name follows the language too.

@@ -2,6 +2,7 @@
 
 #include "platform/BellnoteError.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -32,5 +33,6 @@ void DesktopLauncher::start(const QString& path) {
     }
 
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath())))
-        throw refused(QStringLiteral("No application is available to open this file"));
+        throw refused(QCoreApplication::translate("DesktopLauncher",
+                                                  "No application is available to open this file"));
 }
