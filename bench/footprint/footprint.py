@@ -12,10 +12,18 @@ same run, so the figures compare like with like. Measured:
   - CPU time over 60 s idle (scheduler run time of all threads);
   - alert latency: the due second -> the alert window mapped (X MapNotify),
     over several entries, each acknowledged with Ok before the next is due;
+  - the due second -> the first audible sample of the alarm, beside paplay of
+    the same sound started at a due second, both recorded from the null sink's
+    monitor in one recording;
+  - start-up with a schedule of --large entries (1,000,000 by default, 0 to
+    leave it out) against the load floor: the floor program that first reads
+    the same file and finds every CR LF with memchr; and RSS after the settle;
   - with --soak SECONDS: RSS/PSS sampled while Bellnote ticks idle, and the
     growth over that time.
 Goals: start-up and PSS each within 1.5x the floor's; idle CPU below 0.1 %;
-latency below 50 ms; no memory growth over the soak.
+latency below 50 ms; first audible sample within 1.2x paplay's; start-up
+with the large schedule within 3x the load floor; no memory growth over the
+soak.
 
   bench/footprint/footprint.py --exe build/bin/Bellnote \
       --floor build/bench/footprint/bellnote_footprint_floor [--soak 3600]
@@ -24,6 +32,7 @@ Uses only public tools: Xvfb, trayer, xev, xwininfo, xdotool and /proc.
 """
 
 import argparse
+import array
 import datetime as dt
 import json
 import os
@@ -44,6 +53,8 @@ GOAL_STARTUP_RATIO = 1.5
 GOAL_PSS_RATIO = 1.5
 GOAL_IDLE_CPU_PERCENT = 0.1
 GOAL_LATENCY_MS = 50.0
+GOAL_AUDIBLE_RATIO = 1.2
+GOAL_LARGE_STARTUP_RATIO = 3.0
 
 
 class RootEvents:
@@ -102,13 +113,13 @@ def bare_env(session):
     return env
 
 
-def start_measured(session, events, exe, root_window):
+def start_measured(session, events, exe, root_window, args=(), timeout=20):
     """Starts exe, returns (Popen, seconds until its icon is in the tray)."""
     events.drain()
     t0 = time.time()
-    proc = session._spawn([exe], f"{os.path.basename(exe)}.log", env=bare_env(session))
+    proc = session._spawn([exe, *args], f"{os.path.basename(exe)}.log", env=bare_env(session))
     ev = events.next(lambda e: e["type"] == "ReparentNotify"
-                     and int(e.get("parent", "0x0").rstrip(","), 16) != root_window, 20)
+                     and int(e.get("parent", "0x0").rstrip(","), 16) != root_window, timeout)
     wid = int(ev["window"].rstrip(","), 16)
     pid = session.window_pid(wid)
     check(pid == proc.pid, f"the window reparented into the tray belongs to pid {pid}, "
@@ -211,6 +222,172 @@ def alert_latency(session, events, root, exe, count, spacing):
     return latencies
 
 
+class StampedRecorder:
+    """Records the null sink's monitor (s16le mono) and keeps when each chunk
+    arrived, so a sample's index maps to the wall clock."""
+
+    RATE = 16000
+
+    def __init__(self, session):
+        self.proc = session._spawn(["parec", "-d", "e2e.monitor", "--raw", "--format=s16le",
+                                    f"--rate={self.RATE}", "--channels=1",
+                                    "--latency-msec=5", "--client-name=footprint"],
+                                   "parec-footprint.log", stdout=subprocess.PIPE)
+        self.data = bytearray()
+        self.arrivals = []  # (wall time, bytes received by then)
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+        # An idle null sink renders long blocks; suspending and resuming it
+        # restarts its clock, so the recorder's short blocks apply.
+        deadline = time.monotonic() + 5
+        while len(self.data) < self.RATE // 5 and time.monotonic() < deadline:
+            for state in ("1", "0"):
+                harness.run(["pactl", "suspend-sink", "e2e", state], session.env)
+            time.sleep(0.3)
+        check(len(self.data) >= self.RATE // 5, "parec delivers no samples")
+
+    def _read(self):
+        fd = self.proc.stdout.fileno()
+        while True:
+            chunk = os.read(fd, 4096)
+            if not chunk:
+                return
+            self.data += chunk
+            self.arrivals.append((time.time(), len(self.data)))
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(timeout=5)
+        self.thread.join(timeout=5)
+        samples = array.array("h")
+        samples.frombytes(bytes(self.data[: len(self.data) // 2 * 2]))
+        # The wall time of sample 0: the earliest arrival less the samples that
+        # came with it; later chunks only arrive later than their samples.
+        start = min(t - (n // 2) / self.RATE for t, n in self.arrivals)
+        return samples, start
+
+    @classmethod
+    def first_sound(cls, samples, start, after, within=1.5, threshold=64):
+        """Wall time of the first sample at or above threshold (of 32768)
+        from `after` on; the null sink's silence is exact zero."""
+        first = max(0, int((after - start) * cls.RATE))
+        last = min(len(samples), first + int(within * cls.RATE))
+        for i in range(first, last):
+            if abs(samples[i]) >= threshold:
+                return start + i / cls.RATE
+        return None
+
+
+def sleep_until(epoch):
+    while True:
+        left = epoch - time.time()
+        if left <= 0:
+            return
+        time.sleep(min(left, 0.05) if left > 0.06 else left)
+
+
+def audible_latency(session, events, root, exe, count, spacing):
+    """Due second -> first audible sample: Bellnote's alarm for `count`
+    one-time entries, each acknowledged at once, and between them paplay of
+    the same sound started at a due second of its own; one recording."""
+    session.write_registry({"STARTUP": "0", "SOUND": "1", "BAT_ALRM": "0",
+                            "BAT_ALRM_VAL": "10"})
+    wav = os.path.join(session.app_dir, "MTP.wav")
+    first = harness.now_second() + dt.timedelta(seconds=5)
+    dues = [first + dt.timedelta(seconds=spacing * i) for i in range(count)]
+    harness.write_schedule(session.schedule_file,
+                           [Entry(d, 0, f"Audible {i + 1}") for i, d in enumerate(dues)])
+    recorder = StampedRecorder(session)
+    proc, _ = start_measured(session, events, exe, root)
+    paplay_dues, paplay_lag = [], []
+    try:
+        for due in dues:
+            due_epoch = due.timestamp()
+            ev = events.next(lambda e: e["type"] == "MapNotify"
+                             and session.window_pid(int(e["window"].rstrip(","), 16)) == proc.pid
+                             and e["time"] > due_epoch - 0.5, spacing + 5)
+            wid = int(ev["window"].rstrip(","), 16)
+            x, y, w, h, _ = session.geometry(wid)
+            check((w, h) == (312, 115), f"the mapped window is {w}x{h}, not the alert window")
+            session.click(x + 208 + 36, y + 80 + 16)
+            events.next(lambda e: e["type"] == "UnmapNotify"
+                        and int(e["window"].rstrip(","), 16) == wid, 5)
+            # paplay halfway to the next entry, when Bellnote's alarm is over.
+            at = due_epoch + spacing / 2
+            sleep_until(at)
+            paplay_lag.append((time.time() - at) * 1000.0)
+            subprocess.Popen(["paplay", wav], env=session.env, stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            paplay_dues.append(at)
+        time.sleep(1.0)
+    finally:
+        stop(proc)
+    samples, start = recorder.stop()
+
+    def latencies(due_epochs):
+        out = []
+        for due in due_epochs:
+            heard = StampedRecorder.first_sound(samples, start, due - 0.2)
+            check(heard is not None, f"nothing heard within 1.5 s of {due:.3f}")
+            out.append((heard - due) * 1000.0)
+        return out
+
+    return latencies([d.timestamp() for d in dues]), latencies(paplay_dues), paplay_lag
+
+
+def large_schedule(path, entries):
+    """A schedule of `entries` entries due over the next two years, so none
+    is due while measured: a few thousand distinct lines, encoded once."""
+    key = harness.machine_key()
+    base = harness.now_second().replace(hour=0, minute=0, second=0) + dt.timedelta(days=30)
+    messages = ["Call the office", "Dentist at 10:30, bring the insurance card",
+                "Pay the electricity bill",
+                "Team meeting, room 4.12 - agenda: budget, hiring, Q3 plan",
+                "Water the plants", "Backup", "Birthday of Anna - order flowers the day before!"]
+    distinct = []
+    for i in range(4096):
+        due = base + dt.timedelta(days=(i * 7919) % 730, minutes=(i * 104729) % 1440)
+        e = Entry(due, i % 6, messages[i % len(messages)])
+        distinct.append(harness.encode_line(e.plain(), key) + b"\r\n")
+    with open(path, "wb") as f:
+        for i in range(0, entries, len(distinct)):
+            f.write(b"".join(distinct[: min(len(distinct), entries - i)]))
+
+
+def large_startup(session, events, root, floor_exe, entries, starts, settle):
+    """Start-up and RSS with a schedule of `entries` entries, beside the floor
+    that reads and splits the same file before its icon."""
+    large_schedule(session.schedule_file, entries)
+    size = os.path.getsize(session.schedule_file)
+    times = {"bellnote": [], "load_floor": []}
+    for _ in range(starts):
+        for name, exe, args in (("bellnote", session.exe, ()),
+                                ("load_floor", floor_exe, (session.schedule_file,))):
+            proc, secs = start_measured(session, events, exe, root, args, timeout=120)
+            times[name].append(secs * 1000.0)
+            stop(proc)
+            time.sleep(0.2)
+    memory = {}
+    for name, exe, args in (("load_floor", floor_exe, (session.schedule_file,)),
+                            ("bellnote", session.exe, ())):
+        proc, _ = start_measured(session, events, exe, root, args, timeout=120)
+        time.sleep(settle)
+        memory[name] = smaps_rollup(proc.pid)
+        stop(proc)
+    os.remove(session.schedule_file)
+    med = {n: statistics.median(v) for n, v in times.items()}
+    return {
+        "entries": entries,
+        "file_bytes": size,
+        "startup_ms": {n: {"median": round(med[n], 1), "samples": [round(x, 1) for x in v]}
+                       for n, v in times.items()},
+        "startup_ratio_to_load_floor": round(med["bellnote"] / med["load_floor"], 2),
+        "rss_kb": {n: m["Rss"] for n, m in memory.items()},
+        "rss_bytes_per_entry_beyond_load_floor":
+            round((memory["bellnote"]["Rss"] - memory["load_floor"]["Rss"]) * 1024 / entries, 1),
+    }
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     ap.add_argument("--exe", required=True, help="the Bellnote executable (MTP.wav beside it)")
@@ -220,6 +397,12 @@ def main():
     ap.add_argument("--idle", type=float, default=60.0, help="idle seconds of CPU measurement")
     ap.add_argument("--alerts", type=int, default=6, help="alerts for the latency")
     ap.add_argument("--alert-spacing", type=float, default=3.0, help="seconds between alerts")
+    ap.add_argument("--audible", type=int, default=6,
+                    help="alarms (and as many paplay starts) for the audible latency")
+    ap.add_argument("--audible-spacing", type=float, default=4.0)
+    ap.add_argument("--large", type=int, default=1000000,
+                    help="entries of the large schedule for its start-up (0: none)")
+    ap.add_argument("--large-starts", type=int, default=5)
     ap.add_argument("--soak", type=float, default=0.0,
                     help="seconds of idle ticking to watch memory over (3600 for an hour)")
     ap.add_argument("--soak-interval", type=float, default=60.0)
@@ -295,6 +478,16 @@ def main():
 
         latencies = alert_latency(session, events, root, session.exe, args.alerts,
                                   args.alert_spacing)
+        audible = None
+        if args.audible > 0:
+            audible = audible_latency(session, events, root, session.exe, args.audible,
+                                      args.audible_spacing)
+            session.write_registry({"STARTUP": "0", "SOUND": "0", "BAT_ALRM": "0",
+                                    "BAT_ALRM_VAL": "10"})
+        large = None
+        if args.large > 0:
+            large = large_startup(session, events, root, floor_exe, args.large,
+                                  args.large_starts, args.settle)
         events.close()
 
         med = {n: statistics.median(v) for n, v in startups.items()}
@@ -318,6 +511,18 @@ def main():
                                  "median": round(statistics.median(latencies), 1),
                                  "max": round(max(latencies), 1)},
         }
+        if audible:
+            bell, play, lag = audible
+            results["audible_ms"] = {
+                "bellnote": {"median": round(statistics.median(bell), 1),
+                             "samples": [round(x, 1) for x in bell]},
+                "paplay": {"median": round(statistics.median(play), 1),
+                           "samples": [round(x, 1) for x in play]},
+                "paplay_started_late_ms_max": round(max(lag), 2),
+            }
+            results["audible_ratio"] = round(statistics.median(bell) / statistics.median(play), 2)
+        if large:
+            results["large"] = large
         if soak:
             hours = max((soak[-1]["t"] - soak[0]["t"]) / 3600.0, 1e-9)
             results["soak"] = {
@@ -339,6 +544,12 @@ def main():
                 cpu["bellnote"]["schedstat_percent"] < GOAL_IDLE_CPU_PERCENT,
             "alert latency below 50 ms": max(latencies) < GOAL_LATENCY_MS,
         }
+        if audible:
+            goals["first audible sample within 1.2x paplay"] = \
+                results["audible_ratio"] <= GOAL_AUDIBLE_RATIO
+        if large:
+            goals[f"start-up with {args.large} entries within 3x the load floor"] = \
+                large["startup_ratio_to_load_floor"] <= GOAL_LARGE_STARTUP_RATIO
         if soak:
             # Growth is what keeps going: the fitted slope over the whole soak,
             # beyond a page or two of allocator noise.

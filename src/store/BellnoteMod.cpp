@@ -226,13 +226,22 @@ void BellnoteMod::FindNextDue() {
         for (qint32 k = 0; k < spans_.size(); ++k) {
             const LineSpan& span = spans_[k];
             const QByteArrayView stored(fileText_.constData() + span.offset, span.length);
-            // One buffer for every line: the scan allocates only for a new
-            // earliest entry. The due time needs only the line's head.
+            // The due time needs only the line's head, decoded on the stack;
+            // the scan allocates only for a new earliest entry.
             if (k > 0) {
-                loadKey_.decodeInto(stored.first(std::min(stored.size(), DueHead + 1)), scanLine_);
-                if (!scanLine_.contains(EntryLine::Soh))
+                char head[DueHead];
+                const qsizetype n =
+                    loadKey_.decodeInto(stored.first(std::min(stored.size(), DueHead + 1)), head);
+                const auto* soh = static_cast<const char*>(
+                    std::memchr(head, EntryLine::Soh, static_cast<size_t>(n)));
+                DateTime due;
+                if (soh) {
+                    due = DateTime::parseFileField(QByteArrayView(head, soh - head));
+                } else {
                     loadKey_.decodeInto(stored, scanLine_);
-                if (!(EntryLine::dueTime(scanLine_) < nextDue_.due))
+                    due = EntryLine::dueTime(scanLine_);
+                }
+                if (!(due < nextDue_.due))
                     continue;
             }
             loadKey_.decodeInto(stored, scanLine_);

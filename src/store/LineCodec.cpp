@@ -6,6 +6,45 @@
 
 namespace LineCodec {
 
+namespace {
+
+// Lines are worked in blocks of a fixed length, with no early exit, so the
+// compiler runs a block as one vector operation even without -O3.
+constexpr qsizetype Block = 16;
+
+bool anyBelow(const unsigned char* from, const unsigned char* digits, qsizetype n) {
+    unsigned char below = 0;
+    qsizetype j = 0;
+    for (; j + Block <= n; j += Block) {
+        for (qsizetype i = 0; i < Block; ++i)
+            below |= from[j + i] < digits[j + i];
+    }
+    for (; j < n; ++j)
+        below |= from[j] < digits[j];
+    return below != 0;
+}
+
+// to = from - digits over n characters; true when one went below code 0.
+// `to` never overlaps the others, which lets the blocks be vectors.
+bool subtract(const unsigned char* __restrict from, const unsigned char* __restrict digits,
+              unsigned char* __restrict to, qsizetype n) {
+    unsigned char below = 0;
+    qsizetype j = 0;
+    for (; j + Block <= n; j += Block) {
+        for (qsizetype i = 0; i < Block; ++i) {
+            below |= from[j + i] < digits[j + i];
+            to[j + i] = static_cast<unsigned char>(from[j + i] - digits[j + i]);
+        }
+    }
+    for (; j < n; ++j) {
+        below |= from[j] < digits[j];
+        to[j] = static_cast<unsigned char>(from[j] - digits[j]);
+    }
+    return below != 0;
+}
+
+} // namespace
+
 QByteArray keyFor(qint32 serial) {
     return QByteArray::number(serial).mid(1);
 }
@@ -70,12 +109,7 @@ void KeyPattern::check(QByteArrayView storedWithCr) {
     if (n <= 0)
         return;
     const unsigned char* const digits = digitsFor(n);
-    const auto* const from = reinterpret_cast<const unsigned char*>(storedWithCr.data());
-    // No early exit, so the compiler can run it over many characters at once.
-    bool below = false;
-    for (qsizetype j = 0; j < n; ++j)
-        below |= from[j] < digits[j];
-    if (below)
+    if (anyBelow(reinterpret_cast<const unsigned char*>(storedWithCr.data()), digits, n))
         throw BellnoteError::invalidArgument();
 }
 
@@ -85,17 +119,20 @@ void KeyPattern::decodeInto(QByteArrayView storedWithCr, QByteArray& out) {
         out.clear();
         return;
     }
-    const unsigned char* const digits = digitsFor(n);
-    const auto* const from = reinterpret_cast<const unsigned char*>(storedWithCr.data());
+    digitsFor(n); // a key without digits fails before `out` changes
     out.resize(n);
-    auto* const to = reinterpret_cast<unsigned char*>(out.data());
-    bool below = false;
-    for (qsizetype j = 0; j < n; ++j) {
-        below |= from[j] < digits[j];
-        to[j] = static_cast<unsigned char>(from[j] - digits[j]);
-    }
-    if (below)
+    decodeInto(storedWithCr, out.data());
+}
+
+qsizetype KeyPattern::decodeInto(QByteArrayView storedWithCr, char* out) {
+    const qsizetype n = storedWithCr.size() - 1;
+    if (n <= 0)
+        return 0;
+    const unsigned char* const digits = digitsFor(n);
+    if (subtract(reinterpret_cast<const unsigned char*>(storedWithCr.data()), digits,
+                 reinterpret_cast<unsigned char*>(out), n))
         throw BellnoteError::invalidArgument();
+    return n;
 }
 
 } // namespace LineCodec

@@ -27,6 +27,9 @@ public:
     // The same failures as check and decodeInto.
     void check(QByteArrayView storedWithCr);
     void decodeInto(QByteArrayView storedWithCr, QByteArray& out);
+    // The same into a buffer of storedWithCr.size() - 1 characters; returns
+    // how many it wrote.
+    qsizetype decodeInto(QByteArrayView storedWithCr, char* out);
 
 private:
     const unsigned char* digitsFor(qsizetype n);
