@@ -2,7 +2,10 @@
 boxes, the settings dialog, the entry form, the alert window and the status
 list. Every step waits for what a person would wait for, with a bound."""
 
-from harness import Failure, check, wait_for
+import datetime as dt
+import time
+
+from harness import Failure, check, now_second, wait_for
 
 MENU_CAPTIONS = ["A&bout Bellnote", "&Add New Bellnote", "&Display Status", "&Settings",
                  "&Close Bellnote"]
@@ -201,6 +204,22 @@ class Ui:
                             RECURRENCES[recurrence])
         self.set_time(form, due)
         return form
+
+    def save_entry_due_in(self, message, seconds, recurrence=0):
+        """Saves a message due `seconds` from now through the entry form and
+        answers its "Bellnote updated"; returns the due time."""
+        self.choose("&Add New Bellnote")
+        form = self.editor()
+        due = now_second() + dt.timedelta(seconds=seconds)
+        if due.date() != dt.date.today():
+            # The form's date is today's; wait for the new day rather than cross it.
+            time.sleep((dt.datetime.combine(due.date(), dt.time()) - dt.datetime.now())
+                       .total_seconds() + 1)
+            due = now_second() + dt.timedelta(seconds=seconds)
+        self.fill_entry(message, due, recurrence=recurrence)
+        self.press(form, "&Save Bellnote")
+        self.answer(UPDATED_TEXT)
+        return due
 
     def set_time(self, form, due):
         for name, value in (("Hrs", due.hour), ("Mins", due.minute), ("Sec", due.second)):

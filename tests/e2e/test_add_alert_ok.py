@@ -8,7 +8,7 @@ import time
 
 import harness
 from bellnote_ui import MENU_CAPTIONS, UPDATED_TEXT, Ui
-from harness import Entry, Recorder, alert_text, check, now_second, wait_for
+from harness import Entry, Recorder, alert_text, check, wait_for
 
 MESSAGE = "Water the plants"
 AHEAD = 10  # seconds from opening the form to the due second: time to fill it in
@@ -26,17 +26,7 @@ def scenario(s):
     s.key("Escape")
     wait_for(lambda: ui.window(pred=lambda w: w.acc == menu.acc) is None, 5, "the menu to close")
 
-    ui.choose("&Add New Bellnote")
-    form = ui.editor()
-    due = now_second() + dt.timedelta(seconds=AHEAD)
-    if due.date() != dt.date.today():
-        # The form's date is today's; wait for the new day rather than cross it.
-        time.sleep((dt.datetime.combine(due.date(), dt.time()) - dt.datetime.now())
-                   .total_seconds() + 1)
-        due = now_second() + dt.timedelta(seconds=AHEAD)
-    ui.fill_entry(MESSAGE, due, recurrence=1)
-    ui.press(form, "&Save Bellnote")
-    ui.answer(UPDATED_TEXT)
+    due = ui.save_entry_due_in(MESSAGE, AHEAD, recurrence=1)
     entries = harness.read_schedule(s.schedule_file)
     check(entries == [Entry(due, 1, MESSAGE, 0)], f"the schedule file holds {entries}")
     check(dt.datetime.now() < due - dt.timedelta(seconds=1),

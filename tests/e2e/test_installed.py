@@ -10,7 +10,6 @@ Making a user needs root. Without it the test says loudly that it did not run
 and ends as skipped; under CI a skip is a failure."""
 
 import argparse
-import datetime as dt
 import os
 import shutil
 import stat
@@ -21,8 +20,8 @@ import time
 import uuid
 
 import harness
-from bellnote_ui import UPDATED_TEXT, Ui
-from harness import Entry, Recorder, alert_text, check, now_second, wait_for
+from bellnote_ui import Ui
+from harness import Entry, Recorder, alert_text, check, wait_for
 
 MESSAGE = "Take the bread out"
 AHEAD = 10  # seconds from opening the form to the due second
@@ -54,16 +53,7 @@ def scenario(s):
     print(f"data folder {data} (mode {mode:o}) with the chime")
 
     # An entry through the editor, into the data folder's schedule.
-    ui.choose("&Add New Bellnote")
-    form = ui.editor()
-    due = now_second() + dt.timedelta(seconds=AHEAD)
-    if due.date() != dt.date.today():
-        time.sleep((dt.datetime.combine(due.date(), dt.time()) - dt.datetime.now())
-                   .total_seconds() + 1)
-        due = now_second() + dt.timedelta(seconds=AHEAD)
-    ui.fill_entry(MESSAGE, due, recurrence=0)
-    ui.press(form, "&Save Bellnote")
-    ui.answer(UPDATED_TEXT)
+    due = ui.save_entry_due_in(MESSAGE, AHEAD, recurrence=0)
     entries = harness.read_schedule(s.schedule_file)
     check(entries == [Entry(due, 0, MESSAGE, 0)], f"{s.schedule_file} holds {entries}")
     check(not os.path.exists(os.path.join(exe_dir, "Bellnote.rsf")),
