@@ -43,6 +43,18 @@ struct ShellFixture : FakeServices {
             form.buildAlertControls();
     }
 
+    // Settings as after an earlier run: no first-run box, the battery alarm off.
+    void configured() {
+        set(ConfigKeys::BatAlrm, QStringLiteral("0"));
+        set(ConfigKeys::Startup, QStringLiteral("0"));
+    }
+    // One message entry "x" due 6 Dec 2026 10:00:00 with this recurrence code.
+    void writeOneEntry(char recurrence) {
+        folder.write("Bellnote.rsf", QByteArray("12/6/26 10:00:00\x01") + recurrence +
+                                         "\x01x\x01"
+                                         "0\r\n");
+    }
+
     // Runs start-up; a modal dialog that opens is closed right away and its
     // caption recorded.
     void start() {

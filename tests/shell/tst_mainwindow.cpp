@@ -218,12 +218,8 @@ private slots:
     void returnClicksTheFocusedButton() {
         QFETCH(QString, button);
         ShellFixture f;
-        f.set(ConfigKeys::BatAlrm, "0");
-        f.set(ConfigKeys::Startup, "0");
-        f.folder.write("Bellnote.rsf", "12/6/26 10:00:00\x01"
-                                       "1\x01"
-                                       "x\x01"
-                                       "0\r\n");
+        f.configured();
+        f.writeOneEntry('1');
         f.start();
         f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 0, 5));
         f.form.alerts().BellnoteTimer_Timer();
@@ -238,12 +234,8 @@ private slots:
 
     void okAndDelayButtonsReachTheAlert() {
         ShellFixture f;
-        f.set(ConfigKeys::BatAlrm, "0");
-        f.set(ConfigKeys::Startup, "0");
-        f.folder.write("Bellnote.rsf", "12/6/26 10:00:00\x01"
-                                       "1\x01"
-                                       "x\x01"
-                                       "0\r\n");
+        f.configured();
+        f.writeOneEntry('1');
         f.start();
         f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 0, 5));
         f.form.alerts().BellnoteTimer_Timer();
@@ -299,8 +291,7 @@ private slots:
 
     void closeRequestFromThePlatformEndsWithoutAnIcon() {
         ShellFixture f;
-        f.set(ConfigKeys::BatAlrm, "0");
-        f.set(ConfigKeys::Startup, "0");
+        f.configured();
         f.start();
         QVERIFY(f.trayIcon()->isVisible());
         QCloseEvent event;

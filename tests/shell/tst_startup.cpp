@@ -60,10 +60,7 @@ private slots:
             f.set(ConfigKeys::BatAlrmVal, batAlrmVal);
         if (startup != Absent)
             f.set(ConfigKeys::Startup, startup);
-        f.folder.write("Bellnote.rsf", "12/6/26 10:00:00\x01"
-                                       "0\x01"
-                                       "x\x01"
-                                       "0\r\n");
+        f.writeOneEntry('0');
         f.start();
 
         QTEST(f.form.alerts().batteryAlarm().enabled, "enabled");
@@ -93,8 +90,7 @@ private slots:
     // The alert window's controls (and the fonts they load) come after the icon.
     void alertControlsComeAfterTheIcon() {
         ShellFixture f(10, false);
-        f.set(ConfigKeys::BatAlrm, "0");
-        f.set(ConfigKeys::Startup, "0");
+        f.configured();
         QVERIFY(!f.form.findChild<QWidget*>("Text1"));
         bool iconFirst = false;
         connect(&f.store, &BellnoteMod::nextDueScanned,
@@ -114,8 +110,7 @@ private slots:
 
     void failedLoadIsReportedAndStartUpGoesOn() {
         ShellFixture f(5); // a key without digits: every line fails to decode
-        f.set(ConfigKeys::BatAlrm, "0");
-        f.set(ConfigKeys::Startup, "0");
+        f.configured();
         f.folder.write("Bellnote.rsf", "abc\r\n");
         f.start();
         QCOMPARE(f.boxes.texts(), QStringList{"Error 13: Type mismatch"});
@@ -137,8 +132,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, error);
         ShellFixture f;
-        f.set(ConfigKeys::BatAlrm, "0");
-        f.set(ConfigKeys::Startup, "0");
+        f.configured();
         const QString path = f.folder.file("Bellnote.rsf");
         if (kind == "fifo") {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
@@ -158,12 +152,8 @@ private slots:
 
     void staleTemporariesGoAtStart() {
         ShellFixture f;
-        f.set(ConfigKeys::BatAlrm, "0");
-        f.set(ConfigKeys::Startup, "0");
-        f.folder.write("Bellnote.rsf", "12/6/26 10:00:00\x01"
-                                       "0\x01"
-                                       "x\x01"
-                                       "0\r\n");
+        f.configured();
+        f.writeOneEntry('0');
         f.folder.write("Bellnote.rsf.q7Zr2B", "12/6/26 10:00:00");
         f.start();
         QVERIFY(!f.folder.exists("Bellnote.rsf.q7Zr2B"));
@@ -172,8 +162,7 @@ private slots:
 
     void corruptScheduleEndsTheProgram() {
         ShellFixture f;
-        f.set(ConfigKeys::BatAlrm, "0");
-        f.set(ConfigKeys::Startup, "0");
+        f.configured();
         f.folder.write("Bellnote.rsf", "no separators\r\n");
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.start());
         QCOMPARE(f.boxes.texts(), QStringList{BellnoteMod::corruptText()});

@@ -167,8 +167,7 @@ private slots:
         QFETCH(QString, button);
         Session session(user.toLatin1().constData());
         ShellFixture f;
-        f.set(ConfigKeys::BatAlrm, "0");
-        f.set(ConfigKeys::Startup, "0");
+        f.configured();
         f.folder.write("Bellnote.rsf", Due);
         f.start();
         f.clock.current = QDateTime(QDate(2026, 12, 24), QTime(7, 11, 30));

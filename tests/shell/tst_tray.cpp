@@ -81,8 +81,7 @@ private slots:
 
     void rightButtonPopsTheMenu() {
         ShellFixture f;
-        f.set(ConfigKeys::BatAlrm, "0");
-        f.set(ConfigKeys::Startup, "0");
+        f.configured();
         f.start();
         bool shown = false;
         QTimer::singleShot(50, [&] {
@@ -128,8 +127,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, ends);
         ShellFixture f;
-        f.set(ConfigKeys::BatAlrm, "0");
-        f.set(ConfigKeys::Startup, "0");
+        f.configured();
         f.start();
         f.boxes.answers << MsgAnswer(answer);
         bool ended = false;
@@ -153,8 +151,7 @@ private slots:
 
     void closingEndsWithoutSavingAnOpenSettingsDialog() {
         ShellFixture f;
-        f.set(ConfigKeys::BatAlrm, "0");
-        f.set(ConfigKeys::Startup, "0");
+        f.configured();
         f.start();
         f.form.Settings_RTMenu_Click();
         f.set(ConfigKeys::Sound, "marker");
