@@ -14,6 +14,8 @@
 #include <QMap>
 #include <QTableView>
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -130,38 +132,6 @@ void BM_StatusDelete(benchmark::State& state) {
     delete form;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const std::string name = run.benchmark_name();
-            const auto slash = name.find('/');
-            const std::string family = name.substr(0, slash), size = name.substr(slash + 1);
-            const double ms = run.GetAdjustedRealTime();
-            if (family.size() > 5 && family.compare(family.size() - 5, 5, "Floor") == 0) {
-                floors_[family.substr(0, family.size() - 5) + "/" + size] = ms;
-            } else if (auto floor = floors_.find(family + "/" + size); floor != floors_.end()) {
-                lines_.push_back(family + "/" + size + ": " + std::to_string(ms) +
-                                 " ms = " + std::to_string(ms / floor->second) + "x the floor, " +
-                                 std::to_string(ms - floor->second) + " ms above it");
-            }
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        GetOutputStream() << "\nRatios to each figure's floor (same size, this run):\n";
-        for (const std::string& line : lines_)
-            GetOutputStream() << "  " << line << "\n";
-    }
-
-private:
-    std::map<std::string, double> floors_;
-    std::vector<std::string> lines_;
-};
-
 } // namespace
 
 void overSizes(benchmark::internal::Benchmark* b) {
@@ -185,7 +155,12 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    // "BM_XFloor" is the floor of "BM_X".
+    RatioReporter reporter([](const std::string& family) {
+        const bool isFloor =
+            family.size() > 5 && family.compare(family.size() - 5, 5, "Floor") == 0;
+        return isFloor ? std::string() : family + "Floor";
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -12,6 +12,8 @@
 #include <QMap>
 #include <QTemporaryDir>
 
+#include "RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -274,42 +276,16 @@ BENCHMARK(BM_RemoveEntry)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
-// Each figure as a ratio to the memchr floor of the same size, from this run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
-                continue;
-            const std::string name = run.benchmark_name();
-            const auto slash = name.find('/');
-            const std::string family = name.substr(0, slash), size = name.substr(slash + 1);
-            const double seconds = run.GetAdjustedRealTime();
-            if (family == "BM_ReadAndMemchrFloor")
-                floors_[size] = seconds;
-            else if (floors_.count(size) && family.find("Memory") == std::string::npos)
-                ratios_.push_back(family + "/" + size + ": " +
-                                  std::to_string(seconds / floors_[size]) + "x the floor");
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        GetOutputStream() << "\nRatios to BM_ReadAndMemchrFloor (same size, this run):\n";
-        for (const std::string& line : ratios_)
-            GetOutputStream() << "  " << line << "\n";
-    }
-
-private:
-    std::map<std::string, double> floors_;
-    std::vector<std::string> ratios_;
-};
-
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    // Every speed figure against the plain read and memchr split.
+    RatioReporter reporter([](const std::string& family) {
+        const bool measured =
+            family != "BM_ReadAndMemchrFloor" && family.find("Memory") == std::string::npos;
+        return measured ? std::string("BM_ReadAndMemchrFloor") : std::string();
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
