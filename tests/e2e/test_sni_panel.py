@@ -1,7 +1,7 @@
 """Bellnote on a real StatusNotifierItem panel, Xfce's: its icon shows in the
-panel's notification area, a left click opens nothing, and a right click shows
-the panel's own rendering of Bellnote's menu, with the five items; an item
-picked there opens its window, and Close ends Bellnote after the
+panel's notification area, left and middle clicks open nothing, and a right
+click shows the panel's own rendering of Bellnote's menu, with the five items;
+an item picked there opens its window, and Close ends Bellnote after the
 confirmation."""
 
 import time
@@ -54,11 +54,12 @@ def scenario(s):
     px, py, pw, ph, _ = s.geometry(s.plugin_window())
     x, y = px + pw // 2, py + ph // 2
 
-    s.click(x, y, button=1)
-    time.sleep(0.7)
-    check(not ui.windows() and not s.atspi.popups(app.pid)
-          and not panel_menu_items(s, plugin_pid),
-          "a left click on the icon opened something")
+    for button, which in ((1, "left"), (2, "middle")):
+        s.click(x, y, button=button)
+        time.sleep(0.7)
+        check(not ui.windows() and not s.atspi.popups(app.pid)
+              and not panel_menu_items(s, plugin_pid),
+              f"a {which} click on the icon opened something")
 
     pick(s, plugin_pid, x, y, "A&bout Bellnote")
     about = ui.wait_window(pred=lambda w: w.name.startswith("Bellnote  Version"),
