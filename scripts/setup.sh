@@ -27,6 +27,8 @@ test_packages=(
   xdotool x11-utils imagemagick
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   umockdev
+  # StatusNotifierItem panels: Xfce's panel and its settings daemon; D-Bus from Python
+  xfce4-panel xfconf python3-dbus
   # a full disk (a tmpfs mounted in a mount namespace of its own); a user of
   # its own for the installed copy
   mount util-linux coreutils passwd

@@ -193,6 +193,7 @@ void Bellnotefrm::buildMenu() {
         const auto click = item.click;
         connect(action, &QAction::triggered, this, [this, click] { (this->*click)(); });
     }
+    systray_.SetTrayMenu(rtMenu_);
 }
 
 void Bellnotefrm::runStartupStep(const std::function<void()>& step) {
@@ -234,7 +235,10 @@ void Bellnotefrm::Registry_Reader() {
 }
 
 void Bellnotefrm::SysTrayMouseEventHandler() {
-    rtMenu_->exec(QCursor::pos());
+    // Never a modal loop here: this runs inside a StatusNotifierItem host's
+    // ContextMenu call too. An XEmbed tray has popped the menu already.
+    if (!rtMenu_->isVisible())
+        rtMenu_->popup(QCursor::pos());
 }
 
 void Bellnotefrm::AboutBellnote_RTMenu_Click() {

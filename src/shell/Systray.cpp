@@ -16,6 +16,10 @@ void Systray::RemoveTrayIcon() {
     icon_->hide();
 }
 
+void Systray::SetTrayMenu(QMenu* menu) {
+    icon_->setContextMenu(menu);
+}
+
 void Systray::HookTrayWindow(QWidget* window, std::function<void()> rightButtonHandler) {
     // The icon's signal reaches this object whatever the window; nothing of
     // the window needs replacing.

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QMenu;
 class QWidget;
 
 // The notification-area icon and the hook that routes its mouse notifications
@@ -17,6 +18,9 @@ public:
 
     void AddTrayIcon(QWidget* window, const QIcon& icon, const QString& tip);
     void RemoveTrayIcon();
+    // The icon's own menu: Qt pops it on the right button over an XEmbed
+    // tray and exports it over D-Bus to StatusNotifierItem hosts.
+    void SetTrayMenu(QMenu* menu);
     // A second hook changes nothing.
     void HookTrayWindow(QWidget* window, std::function<void()> rightButtonHandler);
     // Without a hook this does nothing.

@@ -773,11 +773,11 @@ class Recorder:
 
 # ---------------------------------------------------------------- test running
 
-def main(scenario, name, prepare=None, installed=False):
+def main(scenario, name, prepare=None, installed=False, session_class=Session):
     """Runs scenario(session) in a fresh session; keeps a screenshot and the
     logs of a failed run beside the test log. prepare(session), when given,
     runs before the session copies the program into its folder; it or the
-    scenario may raise Skipped."""
+    scenario may raise Skipped. session_class: a Session or a subclass of it."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True, help="the Bellnote executable")
     parser.add_argument("--artifacts", default=os.getcwd(),
@@ -785,7 +785,7 @@ def main(scenario, name, prepare=None, installed=False):
     args = parser.parse_args()
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     os.makedirs(args.artifacts, exist_ok=True)
-    session = Session(name, os.path.abspath(args.exe), args.artifacts, installed)
+    session = session_class(name, os.path.abspath(args.exe), args.artifacts, installed)
     failed = True
     skipped = None
     started = time.monotonic()

@@ -79,6 +79,8 @@ struct ShellFixture : FakeServices {
     bool rightClickOpensTheMenu() {
         MenuWatch watch(form.RTMenu());
         emit trayIcon()->activated(QSystemTrayIcon::Context);
+        // The menu pops without a loop of its own; it is still open here.
+        form.RTMenu()->close();
         return watch.opened;
     }
 

@@ -83,7 +83,6 @@ private slots:
         QVERIFY(f.trayIcon()->isVisible());
         QCOMPARE(f.trayIcon()->toolTip(), QStringLiteral("Bellnote is ON"));
         QVERIFY(!f.form.isVisible());
-        // Last: the menu's own loop lets the clock tick.
         QVERIFY(f.rightClickOpensTheMenu());
     }
 

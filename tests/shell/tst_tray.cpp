@@ -7,8 +7,27 @@
 #include "settings/Settingsfrm.h"
 #include "status/MenuScrnfrm.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QTest>
+
+// Counts the times a widget is shown.
+class ShowCounter : public QObject {
+public:
+    ShowCounter(QWidget* widget, int& count) : widget_(widget), count_(count) {
+        widget_->installEventFilter(this);
+    }
+    ~ShowCounter() override { widget_->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == widget_ && event->type() == QEvent::Show)
+            ++count_;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget* widget_;
+    int& count_;
+};
 
 class TestTray : public QObject {
     Q_OBJECT
@@ -79,17 +98,43 @@ private slots:
                               "Settings_RTMenu", "CloseBellnote_RTMenu"}));
     }
 
+    // The icon carries the menu: Qt pops it on an XEmbed tray's right button
+    // and exports it over D-Bus to a StatusNotifierItem host.
+    void iconCarriesTheMenu() {
+        ShellFixture f;
+        QCOMPARE(f.trayIcon()->contextMenu(), f.form.RTMenu());
+    }
+
+    // The handler shows the menu at the pointer without a loop of its own, so
+    // the call that asked (a host's ContextMenu over D-Bus) returns at once.
     void rightButtonPopsTheMenu() {
         ShellFixture f;
         f.configured();
         f.start();
-        bool shown = false;
-        QTimer::singleShot(50, [&] {
-            shown = f.form.RTMenu()->isVisible();
-            f.form.RTMenu()->close();
-        });
+        QMenu* menu = f.form.RTMenu();
         emit f.trayIcon()->activated(QSystemTrayIcon::Context);
-        QVERIFY(shown);
+        QVERIFY(menu->isVisible());
+        // (a corner of the menu is at the pointer, whichever way it opens)
+        QVERIFY(menu->geometry().adjusted(-1, -1, 1, 1).contains(QCursor::pos()));
+        menu->close();
+    }
+
+    // An XEmbed tray pops the icon's menu on the right button itself, then
+    // reports the button: the menu stays where the tray put it, shown once.
+    void menuAlreadyShownIsNotShownAgain() {
+        ShellFixture f;
+        f.configured();
+        f.start();
+        QMenu* menu = f.form.RTMenu();
+        int shows = 0;
+        ShowCounter counter(menu, shows);
+        const QPoint at = QCursor::pos() + QPoint(40, 30);
+        menu->popup(at);
+        const QPoint placed = menu->pos();
+        emit f.trayIcon()->activated(QSystemTrayIcon::Context);
+        QCOMPARE(shows, 1);
+        QCOMPARE(menu->pos(), placed);
+        menu->close();
     }
 
     void eachWindowExistsOnce() {

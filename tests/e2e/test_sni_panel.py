@@ -1,0 +1,82 @@
+"""Bellnote on a real StatusNotifierItem panel, Xfce's: its icon shows in the
+panel's notification area, left and middle clicks open nothing, and a right
+click shows the panel's own rendering of Bellnote's menu, with the five items;
+an item picked there opens its window, and Close ends Bellnote after the
+confirmation."""
+
+import time
+
+import harness
+import sni
+from bellnote_ui import MENU_CAPTIONS, Ui, configured, shown
+from harness import Failure, check, wait_for
+
+
+def panel_menu_items(s, plugin_pid):
+    """The menu items the panel shows on screen, top to bottom."""
+    items = [n for n in s.atspi.popups(plugin_pid) if n.role == "menu item"]
+    return sorted(items, key=lambda n: n.extents()[1])
+
+
+def open_panel_menu(s, plugin_pid, x, y):
+    # A click while a closing menu still holds the pointer only closes it; a
+    # person clicks again.
+    for attempt in range(3):
+        s.click(x, y, button=3)
+        try:
+            return wait_for(lambda: len(panel_menu_items(s, plugin_pid)) == len(MENU_CAPTIONS)
+                            and panel_menu_items(s, plugin_pid), 3 if attempt < 2 else 6,
+                            "the panel's menu for Bellnote's icon")
+        except Failure:
+            if attempt == 2:
+                raise
+
+
+def pick(s, plugin_pid, x, y, caption):
+    items = open_panel_menu(s, plugin_pid, x, y)
+    names = [n.name for n in items]
+    check(names == [shown(c) for c in MENU_CAPTIONS], f"the panel's menu reads {names}")
+    item = items[names.index(shown(caption))]
+    s.click(*item.centre())
+    wait_for(lambda: not panel_menu_items(s, plugin_pid), 5, "the panel's menu to close")
+    return names
+
+
+def scenario(s):
+    configured(s)
+    app = s.start_app(wait_tray=False)
+    ui = Ui(s, app)
+    item = s.wait_item(app)
+    plugin_pid = s.plugin_pid()
+    # The plugin holds Bellnote's icon only: its window is the icon's place.
+    wait_for(lambda: s.geometry(s.plugin_window())[2] >= 16, 10,
+             "room for the icon in the notification area")
+    px, py, pw, ph, _ = s.geometry(s.plugin_window())
+    x, y = px + pw // 2, py + ph // 2
+
+    for button, which in ((1, "left"), (2, "middle")):
+        s.click(x, y, button=button)
+        time.sleep(0.7)
+        check(not ui.windows() and not s.atspi.popups(app.pid)
+              and not panel_menu_items(s, plugin_pid),
+              f"a {which} click on the icon opened something")
+
+    pick(s, plugin_pid, x, y, "A&bout Bellnote")
+    about = ui.wait_window(pred=lambda w: w.name.startswith("Bellnote  Version"),
+                           what="the about box")
+    check(s.mapped_top_level(about.name, app.pid) is not None,
+          "no viewable X window for the about box")
+    s.key("Escape")
+    ui.v.wait_no_window(app.pid, pred=lambda w: w.acc == about.acc, timeout=5,
+                        what="Escape to close the about box")
+
+    pick(s, plugin_pid, x, y, "&Close Bellnote")
+    box = ui.message_box(contains="If you close Bellnote Now")
+    ui.press(box, "Cancel")
+    app.wait_ended(timeout=5)
+    wait_for(lambda: all(i.partition("/")[0] != item.service for i in s.registered_items()),
+             5, "the icon to leave the panel")
+
+
+if __name__ == "__main__":
+    harness.main(scenario, "sni_panel", session_class=sni.PanelSession)
