@@ -16,6 +16,8 @@ packages=(
   librsvg2-bin dpkg-dev file
   # run without a desktop
   xvfb xauth trayer
+  # native Wayland sessions (Qt's wayland platform)
+  qt6-wayland
 )
 test_packages=(
   # autostart entry, launcher, metainfo and package checks
@@ -27,6 +29,10 @@ test_packages=(
   xdotool x11-utils imagemagick
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   umockdev
+  # Wayland sessions: headless compositors with XWayland (KWin's window
+  # manager keeps a window on top, weston's does not); a notification server
+  # of the tests' own
+  weston kwin-wayland xwayland python3-dbus
   # a full disk (a tmpfs mounted in a mount namespace of its own); a user of
   # its own for the installed copy
   mount util-linux coreutils passwd
