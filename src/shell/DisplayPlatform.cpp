@@ -23,7 +23,8 @@ QByteArray chooseDisplayPlatform(const QProcessEnvironment& environment,
         environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland");
     if (!wayland)
         return {};
+    // Natively should XWayland not answer after all (a DISPLAY left over).
     if (!environment.value(QStringLiteral("DISPLAY")).isEmpty())
-        return QByteArrayLiteral("xcb");
+        return QByteArrayLiteral("xcb;wayland");
     return QByteArrayLiteral("wayland");
 }

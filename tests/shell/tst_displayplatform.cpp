@@ -11,9 +11,11 @@ private slots:
         QTest::addColumn<QByteArray>("platform");     // empty: Qt's own choice
         const QStringList none;
         QTest::newRow("Wayland with XWayland")
-            << QStringList{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"} << none << QByteArray("xcb");
+            << QStringList{"WAYLAND_DISPLAY=wayland-0", "DISPLAY=:0"} << none
+            << QByteArray("xcb;wayland");
         QTest::newRow("Wayland session type with XWayland")
-            << QStringList{"XDG_SESSION_TYPE=wayland", "DISPLAY=:1"} << none << QByteArray("xcb");
+            << QStringList{"XDG_SESSION_TYPE=wayland", "DISPLAY=:1"} << none
+            << QByteArray("xcb;wayland");
         QTest::newRow("native Wayland only")
             << QStringList{"WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"} << none
             << QByteArray("wayland");

@@ -26,7 +26,11 @@ QDBusMessage method(const QString& name) {
 } // namespace
 
 DesktopNotifier::DesktopNotifier(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), bus_(bus) {}
+    : QObject(parent), bus_(bus) {
+    settle_.setSingleShot(true);
+    settle_.setInterval(0);
+    connect(&settle_, &QTimer::timeout, this, &DesktopNotifier::update);
+}
 
 DesktopNotifier::~DesktopNotifier() {
     programEnding();
@@ -46,12 +50,12 @@ QString DesktopNotifier::body(const QString& text, bool serverReadsMarkup) {
 
 void DesktopNotifier::alertShown(const QString& text) {
     wanted_ = text;
-    update();
+    settle_.start();
 }
 
 void DesktopNotifier::alertGone() {
     wanted_.reset();
-    update();
+    settle_.start();
 }
 
 // Brings the server to the wanted state, one call at a time.
@@ -123,6 +127,7 @@ void DesktopNotifier::takeReply(QDBusPendingCallWatcher* watcher) {
 
 void DesktopNotifier::programEnding() {
     wanted_.reset();
+    settle_.stop();
     if (inFlight_) {
         // The reply comes in on Qt's D-Bus thread; the event loop is not needed.
         const QDeadlineTimer deadline(EndingWaitMs);

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QObject>
+#include <QTimer>
 
 #include <optional>
 
@@ -13,7 +14,9 @@ class QDBusPendingCallWatcher;
 // when the alert shows, replaced when its text changes, closed when it goes.
 // Every call is asynchronous; while one is in flight the wanted state is only
 // noted, and the reply brings the server up to date, so a close asked for
-// before the id of the notification is known still reaches it. Without a
+// before the id of the notification is known still reaches it. Changes within
+// one pass of the event loop count as one: a tick that sets the entry's text
+// and then the battery's sends only the last. Without a
 // notification server nothing fails and nothing is shown.
 class DesktopNotifier : public QObject, public AlertNotifier {
     Q_OBJECT
@@ -46,5 +49,6 @@ private:
     uint id_ = 0;                   // the server's id of our notification; 0: none
     std::optional<bool> markup_;    // the server reads markup in the body
     QDBusPendingCallWatcher* inFlight_ = nullptr;
+    QTimer settle_; // the end of this pass of the event loop
     enum class Call { Capabilities, Notify } inFlightCall_ = Call::Capabilities;
 };

@@ -174,6 +174,25 @@ private slots:
         QCOMPARE(server_->notifyCalls().size(), 2);
     }
 
+    // A tick sets the entry's text, then the battery's: one pass of the
+    // event loop, one state for the server.
+    void changesWithinOnePassCountOnce() {
+        startServer();
+        DesktopNotifier notifier(notifierBus());
+        notifier.alertShown(QStringLiteral("battery"));
+        QTRY_COMPARE(server_->notifyCalls().size(), 1);
+        for (int tick = 0; tick < 3; ++tick) {
+            notifier.alertShown(QStringLiteral("entry"));
+            notifier.alertShown(QStringLiteral("battery"));
+            QTest::qWait(50);
+        }
+        notifier.alertGone();
+        notifier.alertShown(QStringLiteral("battery"));
+        QTest::qWait(100);
+        QCOMPARE(server_->notifyCalls().size(), 1);
+        QCOMPARE(server_->closeCalls(), QList<uint>());
+    }
+
     void closeAskedBeforeTheIdArrivedStillCloses() {
         startServer({QStringLiteral("body")}, /*holdReplies=*/true);
         DesktopNotifier notifier(notifierBus());
