@@ -42,7 +42,7 @@ def scenario(s):
 
     def centred_box():
         s.screenshot(shot)
-        box = wayland.black_box(s, shot)
+        box = wayland.black_box(shot)
         if box is None:
             return None
         x, y, w, h = box

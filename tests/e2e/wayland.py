@@ -220,7 +220,7 @@ def press(node, action="Press"):
     Atspi.Action.do_action(node.acc, names.index(action))
 
 
-def black_box(session, shot):
+def black_box(shot):
     """Where the alert's text box is in a screenshot: the bounding box
     (x, y, width, height) of the rows holding a long run of pure black, or
     None. Nothing else on these desktops is black over that width."""
