@@ -2,6 +2,7 @@
 // event-loop passes, and the due check of an entry that is not yet due.
 #include "alerts/AlertEngine.h"
 #include "alerts/AlertWindow.h"
+#include "platform/AlertNotifier.h"
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
 #include "platform/Launcher.h"
@@ -63,8 +64,9 @@ void BM_IdleTick(benchmark::State& state) {
     SysfsBattery battery;
     NoSound sound;
     NoLauncher launcher;
-    Services services{dir.path(), dir.path(), settings, autostart, clock, boxes,
-                      dialogs,    end,        serial,   battery,   sound, launcher};
+    NoAlertNotifier notifier;
+    Services services{dir.path(), dir.path(), settings, autostart, clock,    boxes,   dialogs,
+                      end,        serial,     battery,  sound,     launcher, notifier};
     BellnoteMod store(dir.path(), serial, boxes, end);
     store.AppendEntry(
         EntryLine::join("12/31/99 23:59:59", Recurrence::Daily, "not yet", TaskKind::Message));

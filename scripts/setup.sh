@@ -16,6 +16,8 @@ packages=(
   librsvg2-bin dpkg-dev file
   # run without a desktop
   xvfb xauth trayer
+  # native Wayland sessions (Qt's wayland platform)
+  qt6-wayland
 )
 test_packages=(
   # autostart entry, launcher, metainfo and package checks
@@ -29,6 +31,10 @@ test_packages=(
   umockdev
   # StatusNotifierItem panels: Xfce's panel and its settings daemon; D-Bus from Python
   xfce4-panel xfconf python3-dbus
+  # Wayland sessions: headless compositors with XWayland (KWin's window
+  # manager keeps a window on top, weston's does not); a notification server
+  # of the tests' own
+  weston kwin-wayland xwayland
   # a full disk (a tmpfs mounted in a mount namespace of its own); a user of
   # its own for the installed copy
   mount util-linux coreutils passwd

@@ -1,8 +1,11 @@
 #include "BellnoteConfig.h"
+#include "platform/AlertNotifier.h"
 #include "platform/AppFolder.h"
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
+#include "platform/NotifyingProgramEnd.h"
 #include "platform/Services.h"
+#include "platform/linux/DesktopNotifier.h"
 #include "platform/linux/IniSettings.h"
 #include "platform/linux/SysfsBattery.h"
 #include "platform/linux/SystemMachineSerial.h"
@@ -16,19 +19,33 @@
 #include "shell/BellnoteApplication.h"
 #include "shell/Bellnotefrm.h"
 #include "shell/CommandLine.h"
+#include "shell/DisplayPlatform.h"
 #include "shell/SingleInstance.h"
 #include "shell/Translations.h"
 #include "store/BellnoteMod.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QStandardPaths>
+#include <memory>
 
 int main(int argc, char** argv) {
     // --help, --version and mistakes are answered before any window.
     if (const std::optional<int> code = answerCommandLine(argc, argv))
         return *code;
 
+    // On Wayland through XWayland where it is there, so the alert can stay on
+    // top. Only for this process: programs the alerts start choose their own.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const QByteArray platform =
+        chooseDisplayPlatform(QProcessEnvironment::systemEnvironment(), arguments);
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
     BellnoteApplication app(argc, argv);
+    if (!platform.isEmpty())
+        qunsetenv("QT_QPA_PLATFORM");
     BellnoteApplication::setApplicationName(QStringLiteral("Bellnote"));
     BellnoteApplication::setApplicationVersion(QStringLiteral(BELLNOTE_VERSION));
     // The program lives in the notification area; hiding its windows does not end it.
@@ -55,13 +72,21 @@ int main(int argc, char** argv) {
     XdgAutostart autostart(XdgAutostart::defaultDir());
     SystemClock clock;
     QtFileDialogs dialogs;
-    ImmediateProgramEnd end;
+    // Natively on Wayland the alert cannot keep itself in sight: a desktop
+    // notification goes with it.
+    std::unique_ptr<AlertNotifier> notifier;
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        notifier = std::make_unique<DesktopNotifier>();
+    else
+        notifier = std::make_unique<NoAlertNotifier>();
+    ImmediateProgramEnd immediateEnd;
+    NotifyingProgramEnd end(immediateEnd, *notifier);
     SystemMachineSerial serial;
     SysfsBattery battery;
     PulseSound sound;
     DesktopLauncher launcher;
-    Services services{appFolder, exeFolder, settings, autostart, clock, boxes,
-                      dialogs,   end,       serial,   battery,   sound, launcher};
+    Services services{appFolder, exeFolder, settings, autostart, clock,    boxes,    dialogs,
+                      end,       serial,    battery,  sound,     launcher, *notifier};
     app.setFailureServices(&boxes, &end);
 
     BellnoteMod store(services.appFolder, serial, boxes, end);

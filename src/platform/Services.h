@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class AlertNotifier;
 class Autostart;
 class Battery;
 class Clock;
@@ -28,4 +29,5 @@ struct Services {
     Battery& battery;
     Sound& sound;
     Launcher& launcher;
+    AlertNotifier& notifier; // the alert as a desktop notification, where one is needed
 };

@@ -2,6 +2,7 @@
 
 #include "about/Aboutfrm.h"
 #include "editor/NewBellnotefrm.h"
+#include "platform/AlertNotifier.h"
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
 #include "platform/MessageBoxes.h"
@@ -282,6 +283,8 @@ void Bellnotefrm::setAlertText(const QString& text) {
 
 void Bellnotefrm::showAlert() {
     buildAlertControls();
+    // Also when the alert already shows: its text may have changed.
+    services_.notifier.alertShown(alertText_);
     if (isVisible())
         return;
     if (!centred_) {
@@ -295,6 +298,7 @@ void Bellnotefrm::showAlert() {
 }
 
 void Bellnotefrm::hideAlert() {
+    services_.notifier.alertGone();
     hide();
 }
 

@@ -342,7 +342,7 @@ class Session:
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
         self._spawn([ATSPI_LAUNCHER, "--launch-immediately"], "atspi.log")
         os.environ.update({k: self.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS",
-                                                     "XDG_RUNTIME_DIR")})
+                                                     "XDG_RUNTIME_DIR") if k in self.env})
 
         def a11y_bus():
             out = subprocess.run(["dbus-send", "--session", "--print-reply",
@@ -777,7 +777,8 @@ def main(scenario, name, prepare=None, installed=False, session_class=Session):
     """Runs scenario(session) in a fresh session; keeps a screenshot and the
     logs of a failed run beside the test log. prepare(session), when given,
     runs before the session copies the program into its folder; it or the
-    scenario may raise Skipped. session_class: a Session or a subclass of it."""
+    scenario may raise Skipped. session_class(name, exe, artifacts) makes a
+    session of another kind (a Session subclass)."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True, help="the Bellnote executable")
     parser.add_argument("--artifacts", default=os.getcwd(),
@@ -785,7 +786,8 @@ def main(scenario, name, prepare=None, installed=False, session_class=Session):
     args = parser.parse_args()
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     os.makedirs(args.artifacts, exist_ok=True)
-    session = session_class(name, os.path.abspath(args.exe), args.artifacts, installed)
+    extra = {"installed": True} if installed else {}
+    session = session_class(name, os.path.abspath(args.exe), args.artifacts, **extra)
     failed = True
     skipped = None
     started = time.monotonic()

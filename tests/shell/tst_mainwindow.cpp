@@ -142,6 +142,18 @@ private slots:
         QVERIFY(!f.form.isVisible());
     }
 
+    // The desktop hears of the alert whenever it shows, with the text it
+    // shows then, and when it goes.
+    void alertReachesTheNotifier() {
+        ShellFixture f;
+        f.form.setAlertText(QStringLiteral("first"));
+        f.form.showAlert();
+        f.form.setAlertText(QStringLiteral("second"));
+        f.form.showAlert();
+        f.form.hideAlert();
+        QCOMPARE(f.notifier.calls, QStringList({"shown: first", "shown: second", "gone"}));
+    }
+
     void minutesBoxTakesOnlyDigits() {
         ShellFixture f;
         auto* box = f.form.findChild<QLineEdit*>("delaytxt");

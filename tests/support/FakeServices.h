@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AlertNotifier.h"
 #include "platform/Battery.h"
 #include "platform/BellnoteError.h"
 #include "platform/FileDialogs.h"
@@ -41,6 +42,16 @@ public:
     int failWith = 0;
 };
 
+// Records what the alert asked of the desktop, in order: "shown: TEXT",
+// "gone", "ending".
+class FakeAlertNotifier : public AlertNotifier {
+public:
+    void alertShown(const QString& text) override { calls << QStringLiteral("shown: ") + text; }
+    void alertGone() override { calls << QStringLiteral("gone"); }
+    void programEnding() override { calls << QStringLiteral("ending"); }
+    QStringList calls;
+};
+
 // Records each request and answers from a script (cancel when it is empty).
 class FakeFileDialogs : public FileDialogs {
 public:
@@ -72,7 +83,8 @@ struct FakeServices {
                                         serial,
                                         battery,
                                         sound,
-                                        launcher} {}
+                                        launcher,
+                                        notifier} {}
 
     void set(const QString& path, const QString& value) { settings.RegWrite(path, value); }
     // The stored value, or "<absent>".
@@ -95,5 +107,6 @@ struct FakeServices {
     FakeBattery battery;
     FakeSound sound;
     FakeLauncher launcher;
+    FakeAlertNotifier notifier;
     Services services;
 };

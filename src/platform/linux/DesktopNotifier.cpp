@@ -1,0 +1,150 @@
+#include "platform/linux/DesktopNotifier.h"
+
+#include "BellnoteConfig.h"
+
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QVariantMap>
+
+namespace {
+
+const QString Service = QStringLiteral("org.freedesktop.Notifications");
+const QString Path = QStringLiteral("/org/freedesktop/Notifications");
+const QString Interface = QStringLiteral("org.freedesktop.Notifications");
+constexpr uchar CriticalUrgency = 2;
+constexpr int NeverExpires = 0;
+// How long the program's end waits for the notification server.
+constexpr int EndingWaitMs = 1000;
+
+QDBusMessage method(const QString& name) {
+    return QDBusMessage::createMethodCall(Service, Path, Interface, name);
+}
+
+} // namespace
+
+DesktopNotifier::DesktopNotifier(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent), bus_(bus) {
+    settle_.setSingleShot(true);
+    settle_.setInterval(0);
+    connect(&settle_, &QTimer::timeout, this, &DesktopNotifier::update);
+}
+
+DesktopNotifier::~DesktopNotifier() {
+    programEnding();
+}
+
+QString DesktopNotifier::body(const QString& text, bool serverReadsMarkup) {
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!serverReadsMarkup)
+        return plain;
+    // The markup the servers read knows these three entities.
+    plain.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    plain.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    plain.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    return plain;
+}
+
+void DesktopNotifier::alertShown(const QString& text) {
+    wanted_ = text;
+    settle_.start();
+}
+
+void DesktopNotifier::alertGone() {
+    wanted_.reset();
+    settle_.start();
+}
+
+// Brings the server to the wanted state, one call at a time.
+void DesktopNotifier::update() {
+    if (inFlight_ || !bus_.isConnected())
+        return;
+    if (wanted_) {
+        if (!markup_)
+            askCapabilities();
+        else if (sent_ != wanted_)
+            sendNotify(*wanted_);
+        return;
+    }
+    sent_.reset();
+    if (id_ != 0) {
+        sendClose(id_);
+        id_ = 0;
+    }
+}
+
+void DesktopNotifier::askCapabilities() {
+    inFlightCall_ = Call::Capabilities;
+    await(new QDBusPendingCallWatcher(bus_.asyncCall(method(QStringLiteral("GetCapabilities"))),
+                                      this));
+}
+
+void DesktopNotifier::sendNotify(const QString& text) {
+    QDBusMessage notify = method(QStringLiteral("Notify"));
+    QVariantMap hints;
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(CriticalUrgency));
+    notify << QStringLiteral("Bellnote") << id_ << QStringLiteral(BELLNOTE_APP_ID)
+           << QStringLiteral("Bellnote") << body(text, *markup_) << QStringList() << hints
+           << NeverExpires;
+    sent_ = text;
+    inFlightCall_ = Call::Notify;
+    await(new QDBusPendingCallWatcher(bus_.asyncCall(notify), this));
+}
+
+void DesktopNotifier::sendClose(uint id) {
+    QDBusMessage close = method(QStringLiteral("CloseNotification"));
+    close << id;
+    // Nothing waits for the answer: a notification already gone is no fault.
+    bus_.asyncCall(close);
+}
+
+void DesktopNotifier::await(QDBusPendingCallWatcher* watcher) {
+    inFlight_ = watcher;
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher] {
+        if (inFlight_ == watcher) {
+            takeReply(watcher);
+            update();
+        }
+    });
+}
+
+void DesktopNotifier::takeReply(QDBusPendingCallWatcher* watcher) {
+    inFlight_ = nullptr;
+    watcher->deleteLater();
+    if (inFlightCall_ == Call::Capabilities) {
+        const QDBusPendingReply<QStringList> reply = *watcher;
+        // No server, or one that does not answer this: plain text it is.
+        markup_ = reply.isValid() && reply.value().contains(QStringLiteral("body-markup"));
+        return;
+    }
+    const QDBusPendingReply<uint> reply = *watcher;
+    // A refused Notify is not sent again for the same text (sent_ stays).
+    id_ = reply.isValid() ? reply.value() : 0;
+}
+
+void DesktopNotifier::programEnding() {
+    wanted_.reset();
+    settle_.stop();
+    if (inFlight_) {
+        // The reply comes in on Qt's D-Bus thread; the event loop is not needed.
+        const QDeadlineTimer deadline(EndingWaitMs);
+        while (!inFlight_->isFinished() && !deadline.hasExpired())
+            QThread::msleep(5);
+        QDBusPendingCallWatcher* watcher = inFlight_;
+        if (watcher->isFinished())
+            takeReply(watcher);
+        else
+            inFlight_ = nullptr;
+    }
+    sent_.reset();
+    if (id_ == 0 || !bus_.isConnected())
+        return;
+    QDBusMessage close = method(QStringLiteral("CloseNotification"));
+    close << id_;
+    id_ = 0;
+    // Waiting for the answer makes sure the call has left before the process ends.
+    bus_.asyncCall(close, EndingWaitMs).waitForFinished();
+}
