@@ -251,6 +251,7 @@ class Session:
         self.apps = []  # every copy of Bellnote this session started
         self.cleanups = []  # run at tear-down, after every process has ended
         self.tray_restarts = 0
+        self.trayer = None  # a session without a tray host keeps None
         self.display = None
         self.env = None
         self._atspi = None
@@ -384,7 +385,7 @@ class Session:
     def start_app(self, battery=None, wait_tray=True):
         """Starts Bellnote; battery = percent for a fake battery (umockdev)."""
         check(not any(a.running() for a in self.apps), "Bellnote is still running")
-        if self.trayer.poll() is not None:
+        if self.trayer is not None and self.trayer.poll() is not None:
             # trayer can fall over when a client is killed while it embeds the
             # client's icon; only the crash test kills Bellnote at such moments.
             check(any(a.killed for a in self.apps),
@@ -773,11 +774,12 @@ class Recorder:
 
 # ---------------------------------------------------------------- test running
 
-def main(scenario, name, prepare=None, installed=False):
-    """Runs scenario(session) in a fresh session; keeps a screenshot and the
-    logs of a failed run beside the test log. prepare(session), when given,
-    runs before the session copies the program into its folder; it or the
-    scenario may raise Skipped."""
+def main(scenario, name, prepare=None, installed=False, session_class=None):
+    """Runs scenario(session) in a fresh session (a Session, or session_class
+    for another desktop); keeps a screenshot and the logs of a failed run
+    beside the test log. prepare(session), when given, runs before the
+    session copies the program into its folder; it or the scenario may raise
+    Skipped."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--exe", required=True, help="the Bellnote executable")
     parser.add_argument("--artifacts", default=os.getcwd(),
@@ -785,7 +787,8 @@ def main(scenario, name, prepare=None, installed=False):
     args = parser.parse_args()
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     os.makedirs(args.artifacts, exist_ok=True)
-    session = Session(name, os.path.abspath(args.exe), args.artifacts, installed)
+    session = (session_class or Session)(name, os.path.abspath(args.exe), args.artifacts,
+                                         installed)
     failed = True
     skipped = None
     started = time.monotonic()
