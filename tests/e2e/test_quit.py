@@ -1,9 +1,9 @@
 """`Bellnote --quit` from a terminal without a display, with a tray: a copy in
 another folder is not the one running and says so (exit 1), and the running
-copy stays; then --quit ends the running copy, its icon leaves the tray, and
-it exits 0 once that copy is gone. Once nothing runs, --quit says so and
-exits 1. With the tray there, no notice about a missing notification area
-comes meanwhile."""
+copy stays; then --quit ends the running copy (its close confirmation open),
+its icon leaves the tray, and it exits 0 once that copy is gone. Once nothing
+runs, --quit says so and exits 1. With the tray there, no notice about a
+missing notification area comes meanwhile."""
 
 import os
 import time
@@ -34,6 +34,9 @@ def scenario(s):
     check(ui.window(pred=lambda w: w.role in ("alert", "dialog")) is None,
           "a box came although the tray is there")
 
+    # Even with the close confirmation waiting for an answer.
+    ui.choose("&Close Bellnote")
+    ui.message_box(contains="If you close Bellnote Now")
     p = quit_command(s)
     check(p.returncode == 0, f"Bellnote --quit ended with {p.returncode}: {p.stderr!r}")
     check(not p.stdout and not p.stderr, f"Bellnote --quit printed {p.stdout!r} {p.stderr!r}")
