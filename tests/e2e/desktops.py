@@ -48,8 +48,6 @@ class OpenboxSession(harness.Session):
     """Openbox manages the windows, beside trayer's tray."""
 
     def _start_trayer(self):
-        harness.TOOLS.setdefault("openbox", "openbox")
-        harness.TOOLS.setdefault("wmctrl", "wmctrl")
         for tool in ("openbox", "wmctrl"):
             check(shutil.which(tool), f"{tool} is missing (Debian package {tool}) -- run "
                                       "scripts/setup.sh --tests")
