@@ -27,6 +27,8 @@ test_packages=(
   pulseaudio pulseaudio-utils sox
   # desktop driving
   xdotool x11-utils imagemagick
+  # a window manager that draws a close button on every window
+  openbox wmctrl
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   umockdev
   # StatusNotifierItem panels: Xfce's panel and its settings daemon; D-Bus from Python

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/InstanceLock.h"
 #include "platform/NotifyingProgramEnd.h"
+#include "platform/QuitChannel.h"
 #include "platform/Services.h"
 #include "platform/linux/DesktopNotifier.h"
 #include "platform/linux/IniSettings.h"
@@ -20,6 +21,8 @@
 #include "shell/Bellnotefrm.h"
 #include "shell/CommandLine.h"
 #include "shell/DisplayPlatform.h"
+#include "shell/NoTrayNotice.h"
+#include "shell/QuitCommand.h"
 #include "shell/SingleInstance.h"
 #include "shell/Translations.h"
 #include "store/BellnoteMod.h"
@@ -28,10 +31,30 @@
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <memory>
+#include <QSystemTrayIcon>
+#include <QTextStream>
+
+namespace {
+
+// The application folder: beside the program in a build tree or a portable
+// copy, the user's data folder for an installed one. Needs a core application.
+QString applicationFolder() {
+    const QString exeFolder = QCoreApplication::applicationDirPath();
+    return chooseAppFolder(exeFolder,
+                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+                           QDir(exeFolder).filePath(QStringLiteral(BELLNOTE_DATA_FROM_BIN)));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    // --help, --version and mistakes are answered before any window.
-    if (const std::optional<int> code = answerCommandLine(argc, argv))
+    // --help, --version, --quit and mistakes are answered before any window.
+    const auto quit = [] {
+        QTextStream err(stderr);
+        const QString folder = applicationFolder();
+        return quitRunningCopy(QuitChannel(folder), folder, err);
+    };
+    if (const std::optional<int> code = answerCommandLine(argc, argv, quit))
         return *code;
 
     // On Wayland through XWayland where it is there, so the alert can stay on
@@ -53,12 +76,8 @@ int main(int argc, char** argv) {
     // Every window carries the program's icon unless it sets one of its own.
     BellnoteApplication::setWindowIcon(programIcon());
 
-    // The application folder: beside the program in a build tree or a portable
-    // copy, the user's data folder for an installed one.
     const QString exeFolder = BellnoteApplication::applicationDirPath();
-    const QString appFolder = chooseAppFolder(
-        exeFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-        QDir(exeFolder).filePath(QStringLiteral(BELLNOTE_DATA_FROM_BIN)));
+    const QString appFolder = applicationFolder();
     Translations::install(app);
 
     WidgetMessageBoxes boxes;
@@ -91,6 +110,15 @@ int main(int argc, char** argv) {
 
     BellnoteMod store(services.appFolder, serial, boxes, end);
     Bellnotefrm form(services, store);
+    // Bellnote --quit, and the session's end, take the tray menu's way out.
+    QuitChannel quitChannel(appFolder);
+    if (!quitChannel.listen(lock, [&form] { form.endProgram(); }))
+        qWarning("Bellnote: cannot listen on %s; Bellnote --quit will not reach this copy",
+                 qPrintable(quitChannel.socketPath()));
+    app.setQuitHandler([&form] { form.endProgram(); });
     form.Form_Load();
+    QTextStream err(stderr);
+    NoTrayNotice noTray(boxes, &QSystemTrayIcon::isSystemTrayAvailable, err);
+    noTray.start();
     return BellnoteApplication::exec();
 }

@@ -310,6 +310,13 @@
     </message>
 </context>
 <context>
+    <name>NoTrayNotice</name>
+    <message>
+        <source>No notification area was found. Bellnote keeps running and shows its alerts; its icon appears when a notification area starts. To end it, run: Bellnote --quit</source>
+        <translation>Es wurde kein Infobereich gefunden. Bellnote läuft weiter und zeigt seine Erinnerungen; sein Symbol erscheint, sobald ein Infobereich startet. Zum Beenden ausführen: Bellnote --quit</translation>
+    </message>
+</context>
+<context>
     <name>BellnoteError</name>
     <message>
         <source>Invalid procedure call or argument</source>

@@ -310,6 +310,13 @@
     </message>
 </context>
 <context>
+    <name>NoTrayNotice</name>
+    <message>
+        <source>No notification area was found. Bellnote keeps running and shows its alerts; its icon appears when a notification area starts. To end it, run: Bellnote --quit</source>
+        <translation>Aucune zone de notification n&apos;a été trouvée. Bellnote continue de fonctionner et affiche ses alertes ; son icône apparaît dès qu&apos;une zone de notification démarre. Pour le fermer, lancez : Bellnote --quit</translation>
+    </message>
+</context>
+<context>
     <name>BellnoteError</name>
     <message>
         <source>Invalid procedure call or argument</source>

@@ -22,13 +22,18 @@ public:
 
     // Held until this object goes; trying again while held gives Acquired.
     Result tryLock();
+    // True while this object holds the lock.
+    bool isHeld() const { return file_.isLocked(); }
     QString filePath() const { return path_; }
 
     // A folder private to the user, cleared at logout where the platform has
     // one (Linux: $XDG_RUNTIME_DIR, else the Bellnote folder in the user's
     // configuration folder).
     static QString defaultDir();
-    // "Bellnote-<hash of the canonical path>.lock"
+    // "Bellnote-<hash of the canonical path>": the folder's name for what
+    // belongs to its running copy (the lock, the quit channel).
+    static QString keyFor(const QString& appFolder);
+    // keyFor() + ".lock"
     static QString fileNameFor(const QString& appFolder);
 
 private:

@@ -10,6 +10,18 @@ void BellnoteApplication::setFailureServices(MessageBoxes* boxes, ProgramEnd* en
     end_ = end;
 }
 
+void BellnoteApplication::setQuitHandler(std::function<void()> handler) {
+    quit_ = std::move(handler);
+}
+
+bool BellnoteApplication::event(QEvent* event) {
+    if (event->type() == QEvent::Quit && quit_) {
+        quit_();
+        return true;
+    }
+    return QApplication::event(event);
+}
+
 bool BellnoteApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);

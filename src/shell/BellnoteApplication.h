@@ -2,6 +2,8 @@
 
 #include <QApplication>
 
+#include <functional>
+
 class MessageBoxes;
 class ProgramEnd;
 
@@ -12,8 +14,16 @@ public:
     BellnoteApplication(int& argc, char** argv);
     void setFailureServices(MessageBoxes* boxes, ProgramEnd* end);
     bool notify(QObject* receiver, QEvent* event) override;
+    // A request to quit (the session ending: the session manager's "die")
+    // takes this way instead of Qt's, which would first ask every window to
+    // close, and the main window refuses.
+    void setQuitHandler(std::function<void()> handler);
+
+protected:
+    bool event(QEvent* event) override;
 
 private:
     MessageBoxes* boxes_ = nullptr;
     ProgramEnd* end_ = nullptr;
+    std::function<void()> quit_;
 };

@@ -264,6 +264,14 @@ void Bellnotefrm::CloseBellnote_RTMenu_Click() {
             services_.boxes.show(closeText(), MsgIcon::Warning, MsgButtons::OkCancel);
         if (answer == MsgAnswer::Ok)
             return;
+    } catch (const BellnoteError&) {
+        services_.end.endNow();
+    }
+    endProgram();
+}
+
+void Bellnotefrm::endProgram() {
+    try {
         systray_.UnhookTrayWindow();
         systray_.RemoveTrayIcon();
         QCoreApplication::processEvents();
@@ -321,18 +329,12 @@ void Bellnotefrm::Form_Activate() {
     SetTopmost(this);
 }
 
-void Bellnotefrm::Form_Unload() {
-    ClearTopmost(this);
-}
-
 void Bellnotefrm::closeEvent(QCloseEvent* event) {
-    // Only the platform can ask (the window has no close button): leave no
-    // icon behind over a program that no longer runs.
-    Form_Unload();
-    event->accept();
-    systray_.UnhookTrayWindow();
-    systray_.RemoveTrayIcon();
-    services_.end.endNow();
+    // A close button that the window manager draws anyway, or Alt+F4: ending
+    // here would lose the icon and every later alert. The alert stays until
+    // Ok or Delay; the program ends only through the tray menu, --quit or the
+    // session's end (BellnoteApplication).
+    event->ignore();
 }
 
 bool Bellnotefrm::eventFilter(QObject* watched, QEvent* event) {

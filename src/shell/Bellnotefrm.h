@@ -42,6 +42,9 @@ public:
     void DisplayStatus_RTMenu_Click();
     void Settings_RTMenu_Click();
     void CloseBellnote_RTMenu_Click();
+    // The close confirmation's ending answer, without the question: also for
+    // --quit and the session's end. Never returns.
+    void endProgram();
 
     AlertEngine& alerts() { return alerts_; }
     Systray& systray() { return systray_; }
@@ -75,7 +78,6 @@ private:
     void layOutControls();
     void buildMenu();
     void Form_Activate();
-    void Form_Unload();
     void runStartupStep(const std::function<void()>& step);
 
     Services& services_;

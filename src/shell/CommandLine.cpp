@@ -31,7 +31,7 @@ void passQtOptions(QCommandLineParser& parser) {
 
 } // namespace
 
-std::optional<int> answerCommandLine(int argc, char** argv) {
+std::optional<int> answerCommandLine(int argc, char** argv, const std::function<int()>& quit) {
     if (argc <= 1)
         return std::nullopt;
     // A core application only, so that this works without a display; it is
@@ -48,6 +48,11 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
                        "schedule's entries when they fall due."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption quitOption(
+        QStringLiteral("quit"),
+        QStringLiteral("End the Bellnote that runs on this program's application folder, as "
+                       "\"Close Bellnote\" in its menu does, and wait until it has ended."));
+    parser.addOption(quitOption);
     // Qt's options have one dash before a word.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     passQtOptions(parser);
@@ -72,5 +77,7 @@ std::optional<int> answerCommandLine(int argc, char** argv) {
         out << "Bellnote " << BELLNOTE_VERSION << "\n";
         return 0;
     }
+    if (parser.isSet(quitOption))
+        return quit();
     return std::nullopt;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 // The command line, read before any window: with no argument the program
-// starts as usual (nullopt); --help and --version print and give 0, anything
+// starts as usual (nullopt); --help and --version print and give 0; --quit
+// gives what `quit` gives, called while a core application runs; anything
 // else prints the error and the usage on standard error and gives 2. Needs
 // no display.
-std::optional<int> answerCommandLine(int argc, char** argv);
+std::optional<int> answerCommandLine(int argc, char** argv, const std::function<int()>& quit);

@@ -251,6 +251,7 @@ class Session:
         self.apps = []  # every copy of Bellnote this session started
         self.cleanups = []  # run at tear-down, after every process has ended
         self.tray_restarts = 0
+        self.trayer = None  # a session without a tray host keeps None
         self.display = None
         self.env = None
         self._atspi = None
@@ -384,7 +385,7 @@ class Session:
     def start_app(self, battery=None, wait_tray=True):
         """Starts Bellnote; battery = percent for a fake battery (umockdev)."""
         check(not any(a.running() for a in self.apps), "Bellnote is still running")
-        if self.trayer.poll() is not None:
+        if self.trayer is not None and self.trayer.poll() is not None:
             # trayer can fall over when a client is killed while it embeds the
             # client's icon; only the crash test kills Bellnote at such moments.
             check(any(a.killed for a in self.apps),

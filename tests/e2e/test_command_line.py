@@ -1,5 +1,5 @@
 """The command line: --help and --version print and end with 0 without any
-display; an unknown option or an argument prints the error and the usage on
+display; --quit with no copy running says so and ends with 1; an unknown option or an argument prints the error and the usage on
 standard error and ends with 2. With no argument, or with Qt's own options,
 the program goes on to start its windows (here, with no display to open, Qt
 says so)."""
@@ -7,15 +7,17 @@ says so)."""
 import argparse
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 USAGE = re.compile(r"^Usage: \S*Bellnote \[options\]\n", re.M)
 VERSION = "Bellnote 1.0.30\n"
 
 CASES = [
     # args, exit code, standard output, standard error (None: must be empty)
-    (["--help"], 0, USAGE, None),
+    (["--help"], 0, re.compile(USAGE.pattern + r"(?s:.*)^  --quit +End the Bellnote", re.M), None),
     (["-h"], 0, USAGE, None),
     (["--version"], 0, re.compile("^" + re.escape(VERSION) + r"\Z"), None),
     (["-v"], 0, re.compile("^" + re.escape(VERSION) + r"\Z"), None),
@@ -24,15 +26,20 @@ CASES = [
     (["notes.txt"], 2, None, re.compile(r"Unexpected argument 'notes\.txt'\.\n\nUsage: ")),
     (["--help", "--bogus"], 2, None, re.compile(r"Unknown option 'bogus'")),
     (["-style"], 2, None, re.compile(r"Missing value after '-style'\.\n\nUsage: ")),
+    (["--quit"], 1, None,
+     re.compile(r"^Bellnote: no copy of Bellnote is running on the folder /\S+\.\n\Z")),
+    (["--quit", "notes.txt"], 2, None, re.compile(r"Unexpected argument 'notes\.txt'")),
 ]
 # Arguments that start the program: none, and Qt's own options, which a
 # session manager (-session) or a user (-style) may give.
 STARTS = [[], ["-session", "10a1b2c3d4"], ["-style", "Fusion"], ["-style=Fusion"]]
 
 
-def run(exe, args):
+def run(exe, args, runtime):
     env = {k: v for k, v in os.environ.items()
            if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    # A runtime folder of its own: no running copy of the user's is asked to quit.
+    env["XDG_RUNTIME_DIR"] = runtime
     return subprocess.run([exe, *args], env=env, capture_output=True, text=True, timeout=20)
 
 
@@ -41,9 +48,17 @@ def main():
     parser.add_argument("--exe", required=True)
     parser.add_argument("--artifacts")
     exe = parser.parse_args().exe
+    runtime = tempfile.mkdtemp(prefix="bellnote-e2e-command-line-")
+    try:
+        return check_all(exe, runtime)
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
+
+
+def check_all(exe, runtime):
     failures = []
     for args, code, out, err in CASES:
-        p = run(exe, args)
+        p = run(exe, args, runtime)
         what = f"Bellnote {' '.join(args)}"
         if p.returncode != code:
             failures.append(f"{what} ended with {p.returncode}, not {code}: {p.stderr!r}")
@@ -56,7 +71,7 @@ def main():
 
     # The program itself starts, and without a display Qt stops it.
     for args in STARTS:
-        p = run(exe, args)
+        p = run(exe, args, runtime)
         what = f"Bellnote {' '.join(args)}".rstrip()
         if p.returncode in (0, 2) or "Usage:" in p.stdout + p.stderr \
                 or "could not connect to display" not in p.stderr:

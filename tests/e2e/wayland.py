@@ -65,6 +65,12 @@ class WaylandSession(harness.Session):
         else:
             # main() takes a screenshot of a failure while `display` is set.
             self.display = self.wayland_display
+        # A panel's notification area, as a Plasma desktop has: without one
+        # Bellnote says so in a box after a few seconds, over the alert.
+        import sni
+        self._spawn([sni.PY, sni.__file__, "watcher"], "watcher.log")
+        bus = sni.session_bus()
+        wait_for(lambda: sni.has_owner(bus, sni.WATCHER_NAME), 10, "the StatusNotifierWatcher")
 
     def _start_weston(self):
         args = ["weston", "--backend=headless-backend.so", f"--socket={self.wayland_display}",

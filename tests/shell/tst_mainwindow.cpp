@@ -301,15 +301,76 @@ private slots:
         QVERIFY(onTop());
     }
 
-    void closeRequestFromThePlatformEndsWithoutAnIcon() {
+    // A close request for the alert (a close button the window manager draws
+    // anyway, Alt+F4) is refused: the alert, the icon and the program stay,
+    // and Ok still acknowledges.
+    void closeRequestIsRefused_data() {
+        QTest::addColumn<int>("way");
+        QTest::newRow("close event") << 0;
+        QTest::newRow("the widget's close") << 1;
+        QTest::newRow("the window system's close") << 2;
+    }
+    void closeRequestIsRefused() {
+        QFETCH(int, way);
         ShellFixture f;
         f.configured();
+        f.writeOneEntry('0');
         f.start();
+        f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 0, 5));
+        f.form.alerts().BellnoteTimer_Timer();
+        QVERIFY(f.form.isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+        switch (way) {
+        case 0: {
+            QCloseEvent event;
+            QApplication::sendEvent(&f.form, &event);
+            QVERIFY(!event.isAccepted());
+            break;
+        }
+        case 1:
+            QVERIFY(!f.form.close());
+            break;
+        case 2:
+            QVERIFY(!f.form.windowHandle()->close());
+            break;
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(f.form.isVisible());
+        QCOMPARE(f.end.calls, 0);
         QVERIFY(f.trayIcon()->isVisible());
-        QCloseEvent event;
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, QApplication::sendEvent(&f.form, &event));
+        QVERIFY(f.rightClickOpensTheMenu());
+        QTest::mouseClick(f.form.findChild<QPushButton*>("OkCmd"), Qt::LeftButton);
+        QVERIFY(!f.form.isVisible());
+        QCOMPARE(f.folder.read("Bellnote.rsf"), QByteArray());
+    }
+
+    // The session's end (the session manager's "die" is a quit request) ends
+    // the program the tray menu's way, although the alert refuses to close.
+    void quitRequestEndsWithoutAnIcon_data() {
+        QTest::addColumn<bool>("alertUp");
+        QTest::newRow("hidden") << false;
+        QTest::newRow("alert up") << true;
+    }
+    void quitRequestEndsWithoutAnIcon() {
+        QFETCH(bool, alertUp);
+        auto* app = static_cast<BellnoteApplication*>(QCoreApplication::instance());
+        ShellFixture f;
+        f.configured();
+        f.writeOneEntry('0');
+        f.start();
+        if (alertUp) {
+            f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 0, 5));
+            f.form.alerts().BellnoteTimer_Timer();
+            QVERIFY(f.form.isVisible());
+        }
+        app->setQuitHandler([&f] { f.form.endProgram(); });
+        const auto unset = qScopeGuard([app] { app->setQuitHandler(nullptr); });
+        QEvent quit(QEvent::Quit);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, QApplication::sendEvent(app, &quit));
+        QCOMPARE(f.end.calls, 1);
         QVERIFY(!f.trayIcon()->isVisible());
         QVERIFY(!f.rightClickOpensTheMenu());
+        QVERIFY(f.boxes.shown.isEmpty());
     }
 
     void uncaughtFailureIsShownAndEndsTheProgram() {

@@ -3,6 +3,7 @@
 #include "about/Aboutfrm.h"
 #include "alerts/AlertEngine.h"
 #include "platform/BellnoteError.h"
+#include "shell/NoTrayNotice.h"
 #include "shell/Translations.h"
 #include "status/StatusCells.h"
 #include "store/DateTime.h"
@@ -114,18 +115,22 @@ private slots:
         QTest::addColumn<QString>("batteryLow");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("tip");
+        QTest::addColumn<QString>("noTrayStart"); // the no-notification-area notice
         QTest::newRow("German") << "de_DE"
                                 << "Akku schwach"
                                 << "Fehler 53: Datei nicht gefunden"
-                                << "Bellnote ist aktiv";
+                                << "Bellnote ist aktiv"
+                                << "Es wurde kein Infobereich gefunden.";
         QTest::newRow("French") << "fr_FR"
                                 << "Batterie faible"
                                 << "Erreur 53 : Fichier introuvable"
-                                << "Bellnote est actif";
+                                << "Bellnote est actif"
+                                << "Aucune zone de notification n'a été trouvée.";
         QTest::newRow("no catalogue") << "es_ES"
                                       << "Battery Low"
                                       << "Error 53: File not found"
-                                      << "Bellnote is ON";
+                                      << "Bellnote is ON"
+                                      << "No notification area was found.";
     }
 
     void messagesAndFailures() {
@@ -134,6 +139,9 @@ private slots:
         QTEST(AlertEngine::batteryLowText(), "batteryLow");
         QTEST(BellnoteError::fileNotFound().numberedText(), "failure");
         QTEST(Bellnotefrm::tipText(), "tip");
+        QFETCH(QString, noTrayStart);
+        QVERIFY2(NoTrayNotice::text().startsWith(noTrayStart), qPrintable(NoTrayNotice::text()));
+        QVERIFY(NoTrayNotice::text().endsWith(QStringLiteral("Bellnote --quit")));
     }
 
     // The afternoon's name follows the language too.

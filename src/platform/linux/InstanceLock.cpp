@@ -60,11 +60,14 @@ QString InstanceLock::defaultDir() {
     return userConfigDir() + QStringLiteral("/Bellnote");
 }
 
-QString InstanceLock::fileNameFor(const QString& appFolder) {
+QString InstanceLock::keyFor(const QString& appFolder) {
     const QByteArray hash = QCryptographicHash::hash(QFile::encodeName(canonicalFolder(appFolder)),
                                                      QCryptographicHash::Sha256);
-    return QStringLiteral("Bellnote-") + QString::fromLatin1(hash.toHex().left(32)) +
-           QStringLiteral(".lock");
+    return QStringLiteral("Bellnote-") + QString::fromLatin1(hash.toHex().left(32));
+}
+
+QString InstanceLock::fileNameFor(const QString& appFolder) {
+    return keyFor(appFolder) + QStringLiteral(".lock");
 }
 
 InstanceLock::Result InstanceLock::tryLock() {

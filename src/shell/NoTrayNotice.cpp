@@ -1,0 +1,33 @@
+#include "shell/NoTrayNotice.h"
+
+#include "platform/MessageBoxes.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+NoTrayNotice::NoTrayNotice(MessageBoxes& boxes, TrayCheck trayAvailable, QTextStream& err,
+                           QObject* parent)
+    : QObject(parent), boxes_(boxes), trayAvailable_(std::move(trayAvailable)), err_(err) {
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &NoTrayNotice::check);
+}
+
+QString NoTrayNotice::text() {
+    return QCoreApplication::translate(
+        "NoTrayNotice",
+        "No notification area was found. Bellnote keeps running and shows its alerts; its "
+        "icon appears when a notification area starts. To end it, run: Bellnote --quit");
+}
+
+void NoTrayNotice::start(std::chrono::milliseconds delay) {
+    timer_.start(delay);
+}
+
+void NoTrayNotice::check() {
+    if (trayAvailable_())
+        return;
+    // First on the terminal: the box waits for its OK.
+    err_ << text() << '\n';
+    err_.flush();
+    boxes_.show(text(), MsgIcon::Information, MsgButtons::Ok);
+}

@@ -1,0 +1,72 @@
+"""A desktop without a notification area: a few seconds after the start
+Bellnote says once, in a box and on standard error, that it keeps running and
+how to end it; alerts still come; `Bellnote --quit` from a terminal without a
+display ends it."""
+
+import datetime as dt
+import os
+import time
+
+import harness
+from bellnote_ui import Ui, configured
+from desktops import NoTraySession, quit_command
+from harness import Entry, alert_text, check, now_second, wait_for
+
+NOTICE = ("No notification area was found. Bellnote keeps running and shows its alerts; its "
+          "icon appears when a notification area starts. To end it, run: Bellnote --quit")
+MESSAGE = "Call the plumber"
+DUE_IN = 12  # s from the start: after the notice
+
+
+def stderr_of(s):
+    with open(os.path.join(s.logs, "bellnote.log"), errors="replace") as f:
+        return f.read()
+
+
+def scenario(s):
+    configured(s)
+    due = now_second() + dt.timedelta(seconds=DUE_IN)
+    harness.write_schedule(s.schedule_file, [Entry(due, 0, MESSAGE, 0)])
+    started = time.monotonic()
+    app = s.start_app(wait_tray=False)
+    ui = Ui(s, app)
+
+    box = ui.message_box(contains="No notification area", timeout=15)
+    after = time.monotonic() - started
+    check(after >= 2, f"the notice came {after:.1f} s after the start: no time for a panel")
+    text = ui.box_text(box)
+    check(text == NOTICE, f"the notice reads {text!r}")
+    check(box.name == "Bellnote", f"the notice is titled {box.name!r}")
+    lines = [line for line in stderr_of(s).splitlines() if "notification area" in line]
+    check(lines == [NOTICE], f"standard error has {lines!r}")
+    print(f"the notice came {after:.1f} s after the start")
+    ui.press(box, "OK")
+    wait_for(lambda: ui.window(pred=lambda w: w.role in ("alert", "dialog")) is None, 5,
+             "the notice to close")
+    check(app.running(), "Bellnote ended with the notice")
+
+    # Without an icon the alerts still come.
+    win = wait_for(ui.alert_window, DUE_IN + 10, "the alert window")
+    check(ui.alert_text(win) == alert_text(due, MESSAGE), f"the alert reads {ui.alert_text(win)!r}")
+    ui.press(win, "&Ok")
+    wait_for(lambda: ui.alert_window() is None, 5, "the alert to go")
+    check(harness.read_schedule(s.schedule_file) == [], "Ok did not acknowledge the entry")
+    time.sleep(1)
+    notices = [line for line in stderr_of(s).splitlines() if "notification area" in line]
+    check(notices == [NOTICE], f"the notice was not given once: {notices!r}")
+    check(ui.window(pred=lambda w: w.role in ("alert", "dialog")) is None,
+          "a second notice came")
+
+    t0 = time.monotonic()
+    p = quit_command(s)
+    took = time.monotonic() - t0
+    check(p.returncode == 0, f"Bellnote --quit ended with {p.returncode}: {p.stderr!r}")
+    check(not p.stdout and not p.stderr, f"Bellnote --quit printed {p.stdout!r} {p.stderr!r}")
+    check(not app.running(), "Bellnote --quit came back while Bellnote still runs")
+    code = app.wait_ended(timeout=5)
+    check(code == 0, f"Bellnote ended with {code}")
+    print(f"Bellnote --quit ended it in {took:.2f} s")
+
+
+if __name__ == "__main__":
+    harness.main(scenario, "no_tray", session_class=NoTraySession)
