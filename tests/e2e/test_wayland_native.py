@@ -5,11 +5,13 @@ as plain text (escaped, as this server reads markup), critical urgency,
 never expiring. When the battery runs low under the alert, the alert's text
 changes and the notification is replaced; Ok on the battery alarm closes it,
 the entry's alert that is still due comes back as a new one, and Ok on that
-closes it too."""
+closes it too. Bellnote ended by `Bellnote --quit` while an alert is up
+closes its notification."""
 
 import datetime as dt
 import functools
 
+import desktops
 import harness
 import wayland
 from bellnote_ui import Ui, configured
@@ -92,6 +94,23 @@ def scenario(s):
     check(notifications(server) == calls + [close(shown_id)],
           f"more calls: {notifications(server)}")
     check(app.running(), "Bellnote ended")
+
+    # Ending Bellnote takes its notification with it: `Bellnote --quit` while
+    # a new alert is up.
+    ended = desktops.quit_command(s)
+    check(ended.returncode == 0, f"--quit ended with {ended.returncode}: {ended.stderr}")
+    wait_for(lambda: not app.running(), 10, "Bellnote to end")
+    due = harness.now_second() + dt.timedelta(seconds=LEAD)
+    harness.write_schedule(s.schedule_file, [Entry(due, 0, MESSAGE, 0)])
+    app = s.start_app(battery=50)
+    ui = Ui(s, app)
+    ui.wait_alert(timeout=LEAD + 10)
+    calls += [close(shown_id), notify(alert_text(due, MESSAGE))]
+    wait_calls(server, calls, "the new alert's notification")
+    ended = desktops.quit_command(s)
+    check(ended.returncode == 0, f"--quit ended with {ended.returncode}: {ended.stderr}")
+    wait_for(lambda: not app.running(), 10, "Bellnote to end")
+    wait_calls(server, calls + [close(shown_id + 1)], "the notification to close as Bellnote ends")
 
 
 if __name__ == "__main__":
