@@ -1,15 +1,19 @@
-"""Bellnote on a real StatusNotifierItem panel, Xfce's: its icon shows in the
-panel's notification area, left and middle clicks open nothing, and a right
-click shows the panel's own rendering of Bellnote's menu, with the five items;
-an item picked there opens its window, and Close ends Bellnote after the
-confirmation."""
+"""Bellnote on a real StatusNotifierItem panel, Xfce's: an alert comes and Ok
+acknowledges it; the icon shows in the panel's notification area, left and
+middle clicks open nothing, and a right click shows the panel's own rendering
+of Bellnote's menu, with the five items; an item picked there opens its
+window, and Close ends Bellnote after the confirmation."""
 
+import datetime as dt
 import time
 
 import harness
 import sni
 from bellnote_ui import MENU_CAPTIONS, Ui, configured, shown
-from harness import Failure, check, wait_for
+from harness import Entry, Failure, alert_text, check, wait_for
+
+MESSAGE = "Water the plants"
+LEAD = 5  # s from writing the schedule to the due second: room for start-up
 
 
 def panel_menu_items(s, plugin_pid):
@@ -44,9 +48,19 @@ def pick(s, plugin_pid, x, y, caption):
 
 def scenario(s):
     configured(s)
+    due = harness.now_second() + dt.timedelta(seconds=LEAD)
+    harness.write_schedule(s.schedule_file, [Entry(due, 0, MESSAGE, 0)])
     app = s.start_app(wait_tray=False)
     ui = Ui(s, app)
     item = s.wait_item(app)
+
+    # An alert comes on this desktop as on any other, and Ok takes it away.
+    win = ui.wait_alert(timeout=LEAD + 10)
+    check(ui.alert_text(win) == alert_text(due, MESSAGE), f"the alert reads {ui.alert_text(win)!r}")
+    ui.press(win, "Ok")
+    wait_for(lambda: ui.alert_window() is None, 5, "the alert to go")
+    check(harness.read_schedule(s.schedule_file) == [],
+          f"the schedule still holds {harness.read_schedule(s.schedule_file)}")
     plugin_pid = s.plugin_pid()
     # The plugin holds Bellnote's icon only: its window is the icon's place.
     wait_for(lambda: s.geometry(s.plugin_window())[2] >= 16, 10,
