@@ -6,7 +6,8 @@ never expiring. When the battery runs low under the alert, the alert's text
 changes and the notification is replaced; Ok on the battery alarm closes it,
 the entry's alert that is still due comes back as a new one, and Ok on that
 closes it too. Bellnote ended by `Bellnote --quit` while an alert is up
-closes its notification."""
+closes its notification.
+The menu that the icon exports to the panel opens the about box."""
 
 import datetime as dt
 import functools
@@ -94,6 +95,8 @@ def scenario(s):
     check(notifications(server) == calls + [close(shown_id)],
           f"more calls: {notifications(server)}")
     check(app.running(), "Bellnote ended")
+    # The panel's way into the menu: the one the icon exports.
+    wayland.menu_opens_about(s, app, ui)
 
     # Ending Bellnote takes its notification with it: `Bellnote --quit` while
     # a new alert is up.

@@ -4,7 +4,8 @@ platform), so its alert is an X window; it shows centred and active, no
 desktop notification goes out, and Ok acknowledges it. Weston's X window
 manager does not keep a window above others (it clears the window's
 _NET_WM_STATE, and a window opened later covers the alert), so
-test_wayland_xwayland_kwin checks that on KWin."""
+test_wayland_xwayland_kwin checks that on KWin.
+The menu that the icon exports to the panel opens the about box."""
 
 import datetime as dt
 import functools
@@ -57,6 +58,8 @@ def scenario(s):
           f"the schedule still holds {harness.read_schedule(s.schedule_file)}")
     check(not server.calls("Notify"), f"notifications went out: {server.calls('Notify')}")
     check(app.running(), "Bellnote ended")
+    # The panel's way into the menu: the one the icon exports.
+    wayland.menu_opens_about(s, app, ui)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,8 @@
 WAYLAND_DISPLAY and XWayland's DISPLAY, runs through XWayland, so its alert
 stays on top: centred and active when it comes, and a window opened after it
 stays below it even though that window is active then. Ok acknowledges the
-alert; no desktop notification goes out."""
+alert; no desktop notification goes out.
+The menu that the icon exports to the panel opens the about box."""
 
 import datetime as dt
 import functools
@@ -66,6 +67,8 @@ def scenario(s):
           f"the schedule still holds {harness.read_schedule(s.schedule_file)}")
     check(not server.calls("Notify"), f"notifications went out: {server.calls('Notify')}")
     check(app.running(), "Bellnote ended")
+    # The panel's way into the menu: the one the icon exports.
+    wayland.menu_opens_about(s, app, ui)
 
 
 if __name__ == "__main__":

@@ -20,6 +20,8 @@ import subprocess
 import tempfile
 
 import harness
+import sni
+from bellnote_ui import MENU_CAPTIONS
 from harness import Skipped, check, run, wait_for
 
 TOOLS = {
@@ -30,7 +32,7 @@ NOTIFICATION_SERVER = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                    "notification_server.py")
 
 
-class WaylandSession(harness.Session):
+class WaylandSession(sni.ItemLookup, harness.Session):
     def __init__(self, name, exe, artifacts, xwayland, compositor="weston"):
         super().__init__(name, exe, artifacts)
         self.xwayland = xwayland
@@ -67,10 +69,10 @@ class WaylandSession(harness.Session):
             self.display = self.wayland_display
         # A panel's notification area, as a Plasma desktop has: without one
         # Bellnote says so in a box after a few seconds, over the alert.
-        import sni
         self._spawn([sni.PY, sni.__file__, "watcher"], "watcher.log")
-        bus = sni.session_bus()
-        wait_for(lambda: sni.has_owner(bus, sni.WATCHER_NAME), 10, "the StatusNotifierWatcher")
+        self.bus = sni.session_bus()
+        wait_for(lambda: sni.has_owner(self.bus, sni.WATCHER_NAME), 10,
+                 "the StatusNotifierWatcher")
 
     def _start_weston(self):
         args = ["weston", "--backend=headless-backend.so", f"--socket={self.wayland_display}",
@@ -262,3 +264,17 @@ def alert_x_window(session, pid):
             if state == "IsViewable" and w > 100:
                 return wid
     return None
+
+
+def menu_opens_about(s, app, ui):
+    """Picks "A&bout Bellnote" in the menu that the icon exports to the panel,
+    as the panel would, and waits for the about box (left open: Escape, its
+    only way out, needs a keyboard)."""
+    menu = s.wait_item(app).menu()
+    layout = menu.layout()
+    labels = [str(props.get("label", "")) for _, props in layout]
+    check(labels == [sni.dbusmenu_label(c) for c in MENU_CAPTIONS],
+          f"the exported menu reads {labels}")
+    menu.click(layout[0][0])
+    ui.wait_window(pred=lambda w: w.name.startswith("Bellnote  Version"),
+                   what="the about box")
