@@ -23,6 +23,8 @@ test_packages=(
   libglib2.0-bin python3-gi gir1.2-glib-2.0
   # sound
   pulseaudio pulseaudio-utils sox
+  # PipeWire as the sound server (its pulse server and session manager)
+  pipewire-bin pipewire-pulse wireplumber
   # desktop driving
   xdotool x11-utils imagemagick
   dbus dbus-x11 at-spi2-core python3-pyatspi gir1.2-atspi-2.0

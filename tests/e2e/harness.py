@@ -773,9 +773,10 @@ class Recorder:
 
 # ---------------------------------------------------------------- test running
 
-def main(scenario, name, prepare=None, installed=False):
-    """Runs scenario(session) in a fresh session; keeps a screenshot and the
-    logs of a failed run beside the test log. prepare(session), when given,
+def main(scenario, name, prepare=None, installed=False, session_class=Session):
+    """Runs scenario(session) in a fresh session (of session_class: another
+    sound server, say); keeps a screenshot and the logs of a failed run beside
+    the test log. prepare(session), when given,
     runs before the session copies the program into its folder; it or the
     scenario may raise Skipped."""
     parser = argparse.ArgumentParser()
@@ -785,7 +786,7 @@ def main(scenario, name, prepare=None, installed=False):
     args = parser.parse_args()
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     os.makedirs(args.artifacts, exist_ok=True)
-    session = Session(name, os.path.abspath(args.exe), args.artifacts, installed)
+    session = session_class(name, os.path.abspath(args.exe), args.artifacts, installed)
     failed = True
     skipped = None
     started = time.monotonic()
