@@ -25,6 +25,8 @@ test_packages=(
   libglib2.0-bin python3-gi gir1.2-glib-2.0
   # sound
   pulseaudio pulseaudio-utils sox
+  # PipeWire as the sound server (its pulse server and session manager)
+  pipewire-bin pipewire-pulse wireplumber
   # desktop driving
   xdotool x11-utils imagemagick
   # a window manager that draws a close button on every window

@@ -3,6 +3,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QThread>
 #include <QtEndian>
 
@@ -94,6 +96,19 @@ bool PulseServer::answers() const {
         return false;
     return pactl.exitStatus() == QProcess::NormalExit && pactl.exitCode() == 0 &&
            pactl.readAllStandardOutput().contains("bn");
+}
+
+QList<QJsonObject> PulseServer::playingStreams() const {
+    QProcess pactl;
+    pactl.setProcessEnvironment(environment());
+    pactl.start("pactl", {"--format=json", "list", "sink-inputs"});
+    QList<QJsonObject> out;
+    if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
+        return out;
+    const QJsonArray inputs = QJsonDocument::fromJson(pactl.readAllStandardOutput()).array();
+    for (const QJsonValue& input : inputs)
+        out.append(input.toObject().value("properties").toObject());
+    return out;
 }
 
 void PulseServer::kill() {

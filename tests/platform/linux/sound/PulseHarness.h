@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QProcess>
 #include <QString>
@@ -25,6 +26,8 @@ public:
     // For this process and its children: where the server is, and private
     // home and runtime folders.
     QProcessEnvironment environment() const;
+    // The properties of each stream playing now (pactl's sink inputs).
+    QList<QJsonObject> playingStreams() const;
 
 private:
     bool answers() const;

@@ -4,12 +4,14 @@
 #include "support/TempFolder.h"
 
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <sys/stat.h>
 
 #include <memory>
+#include <utility>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -149,6 +151,33 @@ private slots:
         const QString file = fixture("tone.wav", sine);
         PulseSound sound;
         expectHeardWhole(sound, file, sine.seconds);
+    }
+
+    // Desktop volume controls list the alarm under Bellnote's name, as an
+    // event sound.
+    void streamNamesItsApplication() {
+        QVERIFY(serverUp());
+        WavFixture::Sine sine;
+        sine.seconds = 2.0;
+        const QString file = fixture("named.wav", sine);
+        PulseSound sound;
+        sound.play(file);
+        QList<QJsonObject> streams;
+        QTRY_VERIFY_WITH_TIMEOUT(!(streams = server_->playingStreams()).isEmpty(), 3000);
+        QCOMPARE(streams.size(), 1);
+        const QJsonObject& props = streams.first();
+        const std::pair<const char*, const char*> expected[] = {
+            {"application.name", "Bellnote"},
+            {"application.id", "org.example.Bellnote"},
+            {"application.icon_name", "org.example.Bellnote"},
+            {"media.role", "event"},
+            {"media.name", "Alarm"},
+        };
+        for (const auto& [key, value] : expected) {
+            const QString actual = props.value(key).toString();
+            QVERIFY2(actual == value,
+                     qPrintable(QString("%1 is \"%2\", not \"%3\"").arg(key, actual, value)));
+        }
     }
 
     void secondPlayRestarts() {

@@ -1,0 +1,56 @@
+"""The alarm on PipeWire: with PipeWire's pulse server as the only sound
+server, an entry whose time has passed alerts at start; the alarm is heard on
+the sink, struck again a second later, and desktop volume controls list its
+stream as Bellnote's event sound while it plays; Ok acknowledges the alert."""
+
+import datetime as dt
+import time
+
+import harness
+from bellnote_ui import UPDATED_TEXT, Ui, configured
+from harness import Entry, Recorder, alert_text, check, now_second, wait_for
+from pipewire_session import PipeWireSession
+
+MESSAGE = "Feed the cat"
+IDENTITY = {"application.name": "Bellnote", "media.role": "event", "media.name": "Alarm",
+            "application.id": "org.example.Bellnote"}
+
+
+def scenario(s):
+    configured(s, sound=True)
+    due = now_second() - dt.timedelta(seconds=30)
+    harness.write_schedule(s.schedule_file, [Entry(due, 1, MESSAGE, 0)])
+    recorder = s.record()
+    app = s.start_app()
+    ui = Ui(s, app)
+    win = ui.wait_alert(timeout=10)
+    check(ui.alert_text(win) == alert_text(due, MESSAGE), f"the alert reads {ui.alert_text(win)!r}")
+    shown_at = time.time()
+
+    # The alarm plays for most of each second: its stream is there to be seen.
+    def bellnote_stream():
+        return next((p for p in s.playing_streams()
+                     if p.get("application.process.id") == str(app.pid)), None)
+    props = wait_for(bellnote_stream, 5, "Bellnote's stream among the sink inputs")
+    wrong = {k: props.get(k) for k, v in IDENTITY.items() if props.get(k) != v}
+    check(not wrong, f"the stream's properties differ: {wrong} (all: {props})")
+
+    wait_for(lambda: time.time() - shown_at > 2.6, 5, "the recording")
+    samples = recorder.stop()
+    onsets = Recorder.onsets(samples)
+    check(onsets, "no alarm sound was heard (the null sink's monitor stayed silent)")
+    gaps = [b - a for a, b in zip(onsets, onsets[1:])]
+    check(any(0.8 <= g <= 1.2 for g in gaps),
+          f"the alarm was not struck again a second later: strikes at {onsets} s")
+    print(f"alarm strikes at {onsets} s of the recording; stream properties {IDENTITY} seen")
+
+    ui.press(win, "&Ok")
+    ui.answer(UPDATED_TEXT)
+    wait_for(lambda: ui.alert_window() is None, 5, "the alert window to go")
+    entries = harness.read_schedule(s.schedule_file)
+    check(entries == [Entry(due + dt.timedelta(days=1), 1, MESSAGE, 0)],
+          f"after Ok the schedule file holds {entries}")
+
+
+if __name__ == "__main__":
+    harness.main(scenario, "pipewire", session_class=PipeWireSession)
