@@ -95,6 +95,15 @@ class Ui:
                 if attempt == 2:
                     raise
 
+    def check_tray_menu(self):
+        """Opens the tray menu, checks its five items and closes it with Escape."""
+        menu = self.open_tray_menu()
+        items = self.menu_items(menu)
+        check(items == MENU_CAPTIONS, f"the tray menu holds {items}")
+        self.s.key("Escape")
+        wait_for(lambda: self.window(pred=lambda w: w.acc == menu.acc) is None, 5,
+                 "the menu to close")
+
     def menu_items(self, menu):
         """The items' captions, with the mnemonic marker put back before the
         letter that each item's key binding (Alt+letter) names."""

@@ -7,7 +7,7 @@ import datetime as dt
 import time
 
 import harness
-from bellnote_ui import MENU_CAPTIONS, UPDATED_TEXT, Ui
+from bellnote_ui import UPDATED_TEXT, Ui
 from harness import Entry, Recorder, alert_text, check, wait_for
 
 MESSAGE = "Water the plants"
@@ -20,11 +20,7 @@ def scenario(s):
     ui.first_run(sound=True)
     app.wait_tray_icon()
 
-    menu = ui.open_tray_menu()
-    items = ui.menu_items(menu)
-    check(items == MENU_CAPTIONS, f"the tray menu holds {items}")
-    s.key("Escape")
-    wait_for(lambda: ui.window(pred=lambda w: w.acc == menu.acc) is None, 5, "the menu to close")
+    ui.check_tray_menu()
 
     due = ui.save_entry_due_in(MESSAGE, AHEAD, recurrence=1)
     entries = harness.read_schedule(s.schedule_file)

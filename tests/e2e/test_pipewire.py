@@ -1,7 +1,8 @@
 """The alarm on PipeWire: with PipeWire's pulse server as the only sound
 server, an entry whose time has passed alerts at start; the alarm is heard on
 the sink, struck again a second later, and desktop volume controls list its
-stream as Bellnote's event sound while it plays; Ok acknowledges the alert."""
+stream as Bellnote's event sound while it plays; Ok acknowledges the alert.
+The tray menu opens on this desktop as on the others."""
 
 import datetime as dt
 import time
@@ -50,6 +51,8 @@ def scenario(s):
     entries = harness.read_schedule(s.schedule_file)
     check(entries == [Entry(due + dt.timedelta(days=1), 1, MESSAGE, 0)],
           f"after Ok the schedule file holds {entries}")
+
+    ui.check_tray_menu()
 
 
 if __name__ == "__main__":
