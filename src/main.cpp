@@ -30,9 +30,9 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QStandardPaths>
-#include <memory>
 #include <QSystemTrayIcon>
 #include <QTextStream>
+#include <memory>
 
 namespace {
 
