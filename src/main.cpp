@@ -118,7 +118,8 @@ int main(int argc, char** argv) {
     app.setQuitHandler([&form] { form.endProgram(); });
     form.Form_Load();
     QTextStream err(stderr);
-    NoTrayNotice noTray(boxes, &QSystemTrayIcon::isSystemTrayAvailable, err);
+    NoTrayNotice noTray(boxes, &QSystemTrayIcon::isSystemTrayAvailable, err,
+                        [&form] { return form.isVisible(); });
     noTray.start();
     return BellnoteApplication::exec();
 }

@@ -5,9 +5,10 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-NoTrayNotice::NoTrayNotice(MessageBoxes& boxes, TrayCheck trayAvailable, QTextStream& err,
-                           QObject* parent)
-    : QObject(parent), boxes_(boxes), trayAvailable_(std::move(trayAvailable)), err_(err) {
+NoTrayNotice::NoTrayNotice(MessageBoxes& boxes, Check trayAvailable, QTextStream& err,
+                           Check alertShowing, QObject* parent)
+    : QObject(parent), boxes_(boxes), trayAvailable_(std::move(trayAvailable)),
+      alertShowing_(std::move(alertShowing)), err_(err) {
     timer_.setSingleShot(true);
     connect(&timer_, &QTimer::timeout, this, &NoTrayNotice::check);
 }
@@ -26,8 +27,15 @@ void NoTrayNotice::start(std::chrono::milliseconds delay) {
 void NoTrayNotice::check() {
     if (trayAvailable_())
         return;
-    // First on the terminal: the box waits for its OK.
-    err_ << text() << '\n';
-    err_.flush();
+    // First on the terminal: the box waits for its OK, and for the alert.
+    if (!toldTheTerminal_) {
+        err_ << text() << '\n';
+        err_.flush();
+        toldTheTerminal_ = true;
+    }
+    if (alertShowing_()) {
+        timer_.start(Retry);
+        return;
+    }
     boxes_.show(text(), MsgIcon::Information, MsgButtons::Ok);
 }

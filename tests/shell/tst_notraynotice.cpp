@@ -75,6 +75,41 @@ private slots:
         QCOMPARE(errorsUnderTheBox, NoticeText + '\n');
     }
 
+    // An alert that is up keeps the box back (it would cover the alert and
+    // hold its buttons); the terminal hears at once, and only once.
+    void theBoxWaitsForTheAlertToGo_data() {
+        QTest::addColumn<bool>("trayWhileWaiting");
+        QTest::newRow("the alert goes") << false;
+        QTest::newRow("a notification area starts meanwhile") << true;
+    }
+    void theBoxWaitsForTheAlertToGo() {
+        QFETCH(bool, trayWhileWaiting);
+        FakeMessageBoxes boxes;
+        QString errors;
+        QTextStream err(&errors);
+        bool alertUp = true;
+        bool tray = false;
+        int alertChecks = 0;
+        NoTrayNotice notice(
+            boxes, [&] { return tray; }, err,
+            [&] {
+                ++alertChecks;
+                return alertUp;
+            });
+        notice.start(0ms);
+        QTRY_COMPARE(alertChecks, 1);
+        QCOMPARE(errors, NoticeText + '\n');
+        QVERIFY(boxes.shown.isEmpty());
+        QVERIFY(notice.pending());
+        QTRY_COMPARE_WITH_TIMEOUT(alertChecks, 2, 3000);
+        QVERIFY(boxes.shown.isEmpty());
+        tray = trayWhileWaiting;
+        alertUp = false;
+        QTRY_VERIFY_WITH_TIMEOUT(!notice.pending(), 3000);
+        QCOMPARE(boxes.shown.size(), trayWhileWaiting ? 0 : 1);
+        QCOMPARE(errors, NoticeText + '\n');
+    }
+
     void waitsSomeSecondsByDefault() {
         FakeMessageBoxes boxes;
         QString errors;
