@@ -736,6 +736,18 @@ class Recorder:
                                     "--latency-msec=20"], "parec.log", stdout=self.out)
         self.started = time.time()
 
+    def strikes(self, since, each_second=True):
+        """Records until 2.6 s after `since` (a time.time()) and stops; fails
+        unless the alarm was heard and, with each_second, struck again about
+        a second later. The strike times, s into the recording."""
+        wait_for(lambda: time.time() - since > 2.6, 5, "the recording")
+        onsets = Recorder.onsets(self.stop())
+        check(onsets, "no alarm sound was heard (the null sink's monitor stayed silent)")
+        gaps = [b - a for a, b in zip(onsets, onsets[1:])]
+        check(not each_second or any(0.8 <= g <= 1.2 for g in gaps),
+              f"the alarm was not struck again a second later: strikes at {onsets} s")
+        return onsets
+
     def stop(self):
         self.proc.terminate()
         self.proc.wait(timeout=5)

@@ -5,14 +5,12 @@ stays below it even though that window is active then. Ok acknowledges the
 alert; no desktop notification goes out.
 The menu that the icon exports to the panel opens the about box."""
 
-import datetime as dt
 import functools
 import re
 
 import harness
 import wayland
-from bellnote_ui import Ui, configured
-from harness import Entry, alert_text, check, run, wait_for
+from harness import check, run, wait_for
 
 MESSAGE = "Stretch your legs"
 LEAD = 6  # s from writing the schedule to the due second: room for start-up
@@ -26,19 +24,7 @@ def root_windows(s, prop):
 
 
 def scenario(s):
-    server = s.start_notification_server()
-    configured(s)
-    due = harness.now_second() + dt.timedelta(seconds=LEAD)
-    harness.write_schedule(s.schedule_file, [Entry(due, 0, MESSAGE, 0)])
-    app = s.start_app()
-    ui = Ui(s, app)
-
-    win = ui.wait_alert(timeout=LEAD + 10)
-    platform = s.qt_platform_of(app.pid)
-    check(platform == "xcb", f"Bellnote runs on the {platform} platform")
-    check(ui.alert_text(win) == alert_text(due, MESSAGE),
-          f"the alert reads {ui.alert_text(win)!r}")
-    alert = wait_for(lambda: wayland.alert_x_window(s, app.pid), 5, "the alert's X window")
+    server, app, ui, win, alert = wayland.alert_through_xwayland(s, MESSAGE, LEAD)
     state = s.net_wm_state(alert)
     check("_NET_WM_STATE_ABOVE" in state, f"the alert is not kept on top: {state}")
     wait_for(lambda: root_windows(s, "_NET_ACTIVE_WINDOW") == [alert], 5,
@@ -61,15 +47,7 @@ def scenario(s):
           stacking.index(alert) > stacking.index(other),
           f"the later window {other:#x} is above the alert {alert:#x}: {list(map(hex, stacking))}")
 
-    wayland.press(ui.button(win, "Ok"))
-    wait_for(lambda: ui.alert_window() is None, 5, "the alert to go")
-    check(harness.read_schedule(s.schedule_file) == [],
-          f"the schedule still holds {harness.read_schedule(s.schedule_file)}")
-    check(not server.calls("Notify"), f"notifications went out: {server.calls('Notify')}")
-    check(app.running(), "Bellnote ended")
-    # The panel's way into the menu: the one the icon exports.
-    wayland.menu_opens_about(s, app, ui)
-
+    wayland.ok_without_notification(s, server, app, ui, win)
 
 if __name__ == "__main__":
     harness.main(scenario, "wayland_xwayland_kwin",

@@ -11,6 +11,7 @@ with --debug, takes the screenshots) and KWin (--virtual), whose XWayland
 window manager keeps windows above as asked, which weston's does not.
 """
 
+import datetime as dt
 import glob
 import json
 import os
@@ -21,7 +22,7 @@ import tempfile
 
 import harness
 import sni
-from bellnote_ui import MENU_CAPTIONS
+from bellnote_ui import MENU_CAPTIONS, Ui, configured
 from harness import Skipped, check, run, wait_for
 
 TOOLS = {
@@ -278,3 +279,37 @@ def menu_opens_about(s, app, ui):
     menu.click(layout[0][0])
     ui.wait_window(pred=lambda w: w.name.startswith("Bellnote  Version"),
                    what="the about box")
+
+
+def alert_through_xwayland(s, message, lead):
+    """Starts Bellnote with one entry due in `lead` s, given only
+    WAYLAND_DISPLAY and XWayland's DISPLAY, with a notification server
+    listening; waits for the alert, which must come through XWayland (Qt's
+    xcb platform) with the entry's text. Returns (server, app, ui, alert
+    accessible, alert X window)."""
+    server = s.start_notification_server()
+    configured(s)
+    due = harness.now_second() + dt.timedelta(seconds=lead)
+    harness.write_schedule(s.schedule_file, [harness.Entry(due, 0, message, 0)])
+    app = s.start_app()
+    ui = Ui(s, app)
+    win = ui.wait_alert(timeout=lead + 10)
+    platform = s.qt_platform_of(app.pid)
+    check(platform == "xcb", f"Bellnote runs on the {platform} platform")
+    check(ui.alert_text(win) == harness.alert_text(due, message),
+          f"the alert reads {ui.alert_text(win)!r}")
+    alert = wait_for(lambda: alert_x_window(s, app.pid), 5, "the alert's X window")
+    return server, app, ui, win, alert
+
+
+def ok_without_notification(s, server, app, ui, win):
+    """Ok acknowledges the one-time entry's alert; no notification went out,
+    since the window kept itself in sight; the exported menu still works."""
+    press(ui.button(win, "Ok"))
+    wait_for(lambda: ui.alert_window() is None, 5, "the alert to go")
+    check(harness.read_schedule(s.schedule_file) == [],
+          f"the schedule still holds {harness.read_schedule(s.schedule_file)}")
+    check(not server.calls("Notify"), f"notifications went out: {server.calls('Notify')}")
+    check(app.running(), "Bellnote ended")
+    # The panel's way into the menu: the one the icon exports.
+    menu_opens_about(s, app, ui)
