@@ -266,6 +266,7 @@ void Bellnotefrm::CloseBellnote_RTMenu_Click() {
             return;
     } catch (const BellnoteError&) {
         services_.end.endNow();
+        return;
     }
     endProgram();
 }

@@ -218,6 +218,14 @@ def require_sni_tools(panel=False):
                               + ", ".join(missing) + " -- run scripts/setup.sh --tests")
 
 
+def start_watcher(session):
+    """Starts the test's own StatusNotifierWatcher on the session's bus and
+    waits until it owns its name; session.bus then talks to it."""
+    session.watcher = session._spawn([PY, os.path.abspath(__file__), "watcher"], "watcher.log")
+    session.bus = session_bus()
+    wait_for(lambda: has_owner(session.bus, WATCHER_NAME), 10, "the StatusNotifierWatcher")
+
+
 class ItemLookup:
     """For sessions with a StatusNotifierWatcher on their bus (self.bus)."""
 
@@ -252,9 +260,7 @@ class WatcherSession(ItemLookup, harness.Session):
     def start(self):
         require_sni_tools()
         super().start()
-        self.watcher = self._spawn([PY, os.path.abspath(__file__), "watcher"], "watcher.log")
-        self.bus = session_bus()
-        wait_for(lambda: has_owner(self.bus, WATCHER_NAME), 10, "the StatusNotifierWatcher")
+        start_watcher(self)
         return self
 
 

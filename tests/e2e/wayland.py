@@ -70,10 +70,7 @@ class WaylandSession(sni.ItemLookup, harness.Session):
             self.display = self.wayland_display
         # A panel's notification area, as a Plasma desktop has: without one
         # Bellnote says so in a box after a few seconds, over the alert.
-        self._spawn([sni.PY, sni.__file__, "watcher"], "watcher.log")
-        self.bus = sni.session_bus()
-        wait_for(lambda: sni.has_owner(self.bus, sni.WATCHER_NAME), 10,
-                 "the StatusNotifierWatcher")
+        sni.start_watcher(self)
 
     def _start_weston(self):
         args = ["weston", "--backend=headless-backend.so", f"--socket={self.wayland_display}",

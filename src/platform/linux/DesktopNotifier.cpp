@@ -94,11 +94,11 @@ void DesktopNotifier::sendNotify(const QString& text) {
     await(new QDBusPendingCallWatcher(bus_.asyncCall(notify), this));
 }
 
-void DesktopNotifier::sendClose(uint id) {
+QDBusPendingCall DesktopNotifier::sendClose(uint id, int timeoutMs) {
     QDBusMessage close = method(QStringLiteral("CloseNotification"));
     close << id;
-    // Nothing waits for the answer: a notification already gone is no fault.
-    bus_.asyncCall(close);
+    // The answer does not matter: a notification already gone is no fault.
+    return bus_.asyncCall(close, timeoutMs);
 }
 
 void DesktopNotifier::await(QDBusPendingCallWatcher* watcher) {
@@ -142,9 +142,8 @@ void DesktopNotifier::programEnding() {
     sent_.reset();
     if (id_ == 0 || !bus_.isConnected())
         return;
-    QDBusMessage close = method(QStringLiteral("CloseNotification"));
-    close << id_;
+    const uint id = id_;
     id_ = 0;
     // Waiting for the answer makes sure the call has left before the process ends.
-    bus_.asyncCall(close, EndingWaitMs).waitForFinished();
+    sendClose(id, EndingWaitMs).waitForFinished();
 }

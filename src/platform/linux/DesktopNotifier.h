@@ -3,6 +3,7 @@
 #include "platform/AlertNotifier.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QObject>
 #include <QTimer>
 
@@ -39,7 +40,7 @@ private:
     void update();
     void askCapabilities();
     void sendNotify(const QString& text);
-    void sendClose(uint id);
+    QDBusPendingCall sendClose(uint id, int timeoutMs = -1);
     void await(QDBusPendingCallWatcher* watcher);
     void takeReply(QDBusPendingCallWatcher* watcher);
 
