@@ -1,8 +1,7 @@
 #include "platform/ConfigKeys.h"
-#include "platform/linux/XdgAutostart.h"
 #include "settings/SettingCheckBox.h"
-#include "settings/SettingsIcon.h"
 #include "settings/SettingsDialog.h"
+#include "settings/SettingsIcon.h"
 #include "support/Controls.h"
 #include "support/FakeServices.h"
 #include "support/WindowChecks.h"
@@ -43,7 +42,7 @@ struct SettingsFixture {
             out << fake.get(key);
         return out;
     }
-    XdgAutostart autostart() const { return fake.autostart; }
+    FakeAutostart& autostart() { return fake.autostart; }
     void open() {
         dialog = new SettingsDialog(fake.services);
         dialog->show();
@@ -290,11 +289,8 @@ private slots:
         closeBy(s.dialog, path);
         QCOMPARE(saved.size(), 1);
         QCOMPARE(s.stored(), (QStringList{"1", "0", "1", " 25 "}));
-        QVERIFY(s.autostart().present());
-        QCOMPARE(s.fake.folder.read("autostart/Bellnote.desktop"),
-                 QByteArray("[Desktop Entry]\nType=Application\nName=Bellnote\nComment=") +
-                     XdgAutostart::Comment.toUtf8() + "\nIcon=org.example.Bellnote\nExec=" +
-                     XdgAutostart::execValue(s.fake.folder.path() + "/Bellnote").toUtf8() + "\n");
+        // The program's own folder starts at login, not the application folder.
+        QCOMPARE(s.autostart().startedFrom, std::optional(s.fake.services.exeFolder));
         s.deleteClosed();
         QVERIFY(s.dialog.isNull());
         QVERIFY(s.fake.boxes.shown.isEmpty());
@@ -340,16 +336,14 @@ private slots:
         QCOMPARE(s.stored(), (QStringList{startup, "1", "0", "10"}));
         QCOMPARE(s.autostart().present(), presentAfter);
         if (presentAfter)
-            QVERIFY(s.fake.folder.read("autostart/Bellnote.desktop")
-                        .contains(
-                            XdgAutostart::execValue(s.fake.folder.path() + "/Bellnote").toUtf8()));
+            QCOMPARE(s.autostart().startedFrom, std::optional(s.fake.services.exeFolder));
     }
 
     void saveFailuresAreSilentStepByStep() {
         SettingsFixture s;
         s.store({"1", "0", "0", "10"});
-        // The autostart folder cannot be made: a file is in its place.
-        s.fake.folder.write("autostart", "not a folder");
+        // Start at login cannot be set up.
+        s.autostart().failWith = 20;
         s.open();
         child<SettingCheckBox>(s.dialog, "SndChkbx")->setState(1);
         s.dialog->close();

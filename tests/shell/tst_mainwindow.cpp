@@ -2,7 +2,7 @@
 
 #include "platform/ConfigKeys.h"
 #include "platform/Topmost.h"
-#include "shell/BellnoteApplication.h"
+#include "app/BellnoteApplication.h"
 #include "support/Controls.h"
 #include "support/WindowChecks.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
-#include "platform/linux/IniSettings.h"
+#include "platform/common/IniSettings.h"
 #include "platform/linux/XdgAutostart.h"
 #include "settings/SoundFileCopy.h"
 #include "store/ScheduleStore.h"
