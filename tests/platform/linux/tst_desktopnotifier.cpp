@@ -1,12 +1,9 @@
+#include "FakeNotificationServer.h"
 #include "platform/NotifyingProgramEnd.h"
 #include "platform/linux/DesktopNotifier.h"
 #include "support/FakeServices.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusContext>
-#include <QDBusMessage>
-#include <QMutex>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -15,79 +12,15 @@
 namespace {
 
 const QString ServiceName = QStringLiteral("org.freedesktop.Notifications");
+const QString ServerPath = QStringLiteral("/org/freedesktop/Notifications");
 
-struct NotifyCall {
-    QString appName;
-    uint replacesId;
-    QString appIcon;
-    QString summary;
-    QString body;
-    QStringList actions;
-    QVariantMap hints;
-    int expireTimeout;
-};
-
-// A notification server of the test's own, on its own thread and its own
-// connection to the private bus, as another process would be. It records
-// every call; with `holdReplies` it answers Notify only when told to.
-class FakeNotificationServer : public QObject, protected QDBusContext {
+// What the bus tells every listener about closed notifications.
+class ClosedSignals : public QObject {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
-    QStringList capabilities{QStringLiteral("body")};
-    bool holdReplies = false;
-
-    // Guarded by mutex, read by the test's thread.
-    mutable QMutex mutex;
-    QList<NotifyCall> notifies;
-    QList<uint> closes;
-
-    QList<NotifyCall> notifyCalls() const {
-        QMutexLocker lock(&mutex);
-        return notifies;
-    }
-    QList<uint> closeCalls() const {
-        QMutexLocker lock(&mutex);
-        return closes;
-    }
-
+    QList<uint> ids;
 public slots:
-    QStringList GetCapabilities() { return capabilities; }
-
-    uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
-                const QString& summary, const QString& body, const QStringList& actions,
-                const QVariantMap& hints, int expireTimeout) {
-        const uint id = replacesId != 0 ? replacesId : nextId_++;
-        {
-            QMutexLocker lock(&mutex);
-            notifies << NotifyCall{appName, replacesId, appIcon, summary,
-                                   body,    actions,    hints,   expireTimeout};
-        }
-        if (holdReplies) {
-            setDelayedReply(true);
-            held_ << message().createReply(QVariant::fromValue(id));
-        }
-        return id;
-    }
-
-    void CloseNotification(uint id) {
-        QMutexLocker lock(&mutex);
-        closes << id;
-    }
-
-    // Sends the Notify replies held back so far.
-    void releaseReplies() {
-        for (const QDBusMessage& reply : std::as_const(held_))
-            QDBusConnection::connectToBus(busAddress, QStringLiteral("server")).send(reply);
-        held_.clear();
-    }
-
-public:
-    QString busAddress;
-
-private:
-    uint nextId_ = 7;
-    QList<QDBusMessage> held_;
+    void closed(uint id, uint) { ids << id; }
 };
 
 } // namespace
@@ -118,7 +51,7 @@ private slots:
                 server_,
                 [this] {
                     QDBusConnection bus = serverBus();
-                    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+                    bus.unregisterObject(ServerPath);
                     bus.unregisterService(ServiceName);
                     delete server_;
                 },
@@ -279,19 +212,18 @@ private:
 
     void startServer(const QStringList& capabilities = {QStringLiteral("body")},
                      bool holdReplies = false) {
-        auto* server = new FakeNotificationServer;
+        auto* server = new FakeNotificationServer(address_);
         server->capabilities = capabilities;
         server->holdReplies = holdReplies;
-        server->busAddress = address_;
         server->moveToThread(&serverThread_);
         bool registered = false;
         QMetaObject::invokeMethod(
             server,
             [&] {
                 QDBusConnection bus = serverBus();
-                registered = bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
-                                                server, QDBusConnection::ExportAllSlots) &&
-                             bus.registerService(ServiceName);
+                registered =
+                    bus.registerObject(ServerPath, server, QDBusConnection::ExportAdaptors) &&
+                    bus.registerService(ServiceName);
             },
             Qt::BlockingQueuedConnection);
         server_ = server;
