@@ -183,6 +183,110 @@ private slots:
         QCOMPARE(server_->closeCalls(), QList<uint>{7u});
     }
 
+    // Once the server says our notification has gone, its id is dead: a new
+    // text goes out as a new notification, and nothing closes it again. The
+    // same text does not bring it back: the user has seen it.
+    void closedNotificationIsForgotten_data() {
+        QTest::addColumn<uint>("reason");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("serverLate");
+        QTest::newRow("dismissed, then a new text") << 2u << "new text" << false;
+        QTest::newRow("expired, then a new text") << 1u << "new text" << false;
+        QTest::newRow("closed by a call, then a new text") << 3u << "new text" << false;
+        QTest::newRow("dismissed, then the alert goes") << 2u << "alert gone" << false;
+        QTest::newRow("dismissed, then the program ends") << 2u << "program end" << false;
+        // As when the bus starts the server on the first call.
+        QTest::newRow("server started after the notifier") << 2u << "new text" << true;
+    }
+    void closedNotificationIsForgotten() {
+        QFETCH(uint, reason);
+        QFETCH(QString, then);
+        QFETCH(bool, serverLate);
+        if (!serverLate)
+            startServer();
+        DesktopNotifier notifier(notifierBus());
+        if (serverLate)
+            startServer();
+        notifier.alertShown(QStringLiteral("one"));
+        QTRY_COMPARE(server_->notifyCalls().size(), 1);
+        QVERIFY(serverCloses(7, reason));
+        notifier.alertShown(QStringLiteral("one"));
+        QTest::qWait(100);
+        QCOMPARE(server_->notifyCalls().size(), 1);
+
+        if (then == "new text") {
+            notifier.alertShown(QStringLiteral("two"));
+            QTRY_COMPARE(server_->notifyCalls().size(), 2);
+            QCOMPARE(server_->notifyCalls().at(1).body, QStringLiteral("two"));
+            QCOMPARE(server_->notifyCalls().at(1).replacesId, 0u);
+            notifier.alertGone();
+            QTRY_COMPARE(server_->closeCalls(), QList<uint>{8u});
+        } else {
+            if (then == "alert gone")
+                notifier.alertGone();
+            else
+                notifier.programEnding();
+            QTest::qWait(100);
+            QCOMPARE(server_->closeCalls(), QList<uint>());
+            QCOMPARE(server_->notifyCalls().size(), 1);
+        }
+    }
+
+    // The server's word about another notification changes nothing about ours.
+    void closeForAnotherIdIsIgnored_data() {
+        QTest::addColumn<uint>("closedId");
+        QTest::addColumn<bool>("earlierAlert");
+        QTest::newRow("another program's notification") << 99u << false;
+        QTest::newRow("our earlier notification, told again") << 7u << true;
+    }
+    void closeForAnotherIdIsIgnored() {
+        QFETCH(uint, closedId);
+        QFETCH(bool, earlierAlert);
+        startServer();
+        DesktopNotifier notifier(notifierBus());
+        const qsizetype earlier = earlierAlert ? 1 : 0;
+        if (earlierAlert) {
+            notifier.alertShown(QStringLiteral("earlier"));
+            QTRY_COMPARE(server_->notifyCalls().size(), 1);
+            notifier.alertGone();
+            QTRY_COMPARE(server_->closeCalls(), QList<uint>{7u});
+        }
+        const uint ours = earlierAlert ? 8u : 7u;
+        notifier.alertShown(QStringLiteral("one"));
+        QTRY_COMPARE(server_->notifyCalls().size(), earlier + 1);
+        QVERIFY(serverCloses(closedId, 2));
+        notifier.alertShown(QStringLiteral("two"));
+        QTRY_COMPARE(server_->notifyCalls().size(), earlier + 2);
+        QCOMPARE(server_->notifyCalls().last().body, QStringLiteral("two"));
+        QCOMPARE(server_->notifyCalls().last().replacesId, ours);
+        notifier.alertGone();
+        QTRY_COMPARE(server_->closeCalls().size(), earlierAlert ? 2 : 1);
+        QCOMPARE(server_->closeCalls().last(), ours);
+    }
+
+    // The user dismisses the notification while a Notify replacing it is on
+    // its way: the server takes that Notify as a new notification, and the
+    // id in its reply is the one that counts.
+    void closedWhileANotifyIsInFlight() {
+        startServer();
+        DesktopNotifier notifier(notifierBus());
+        notifier.alertShown(QStringLiteral("first"));
+        QTRY_COMPARE(server_->notifyCalls().size(), 1);
+        server_->holdReplies = true;
+        notifier.alertShown(QStringLiteral("second"));
+        QTRY_COMPARE(server_->notifyCalls().size(), 2);
+        QCOMPARE(server_->notifyCalls().at(1).replacesId, 7u);
+        server_->holdReplies = false;
+        QVERIFY(serverCloses(7, 2));
+        QMetaObject::invokeMethod(server_, [s = server_] { s->releaseReplies(); });
+        notifier.alertShown(QStringLiteral("third"));
+        QTRY_COMPARE(server_->notifyCalls().size(), 3);
+        QCOMPARE(server_->notifyCalls().at(2).body, QStringLiteral("third"));
+        QCOMPARE(server_->notifyCalls().at(2).replacesId, 8u);
+        notifier.alertGone();
+        QTRY_COMPARE(server_->closeCalls(), QList<uint>{8u});
+    }
+
     void noServerNothingFails() {
         DesktopNotifier notifier(notifierBus());
         notifier.alertShown(QStringLiteral("nobody listens"));
@@ -208,6 +312,23 @@ private:
     }
     QDBusConnection serverBus() {
         return QDBusConnection::connectToBus(address_, QStringLiteral("server"));
+    }
+
+    // The server says notification `id` has closed; returns once the
+    // notifier's connection has delivered that, so the notifier knows it too.
+    bool serverCloses(uint id, uint reason) {
+        ClosedSignals seen;
+        if (!notifierBus().connect(ServiceName, ServerPath, ServiceName,
+                                   QStringLiteral("NotificationClosed"), &seen,
+                                   SLOT(closed(uint, uint))))
+            return false;
+        QMetaObject::invokeMethod(server_,
+                                  [s = server_, id, reason] { s->closeFromServer(id, reason); });
+        if (!QTest::qWaitFor([&] { return !seen.ids.isEmpty(); }))
+            return false;
+        // The notifier's copy of the signal was queued together with this one.
+        QCoreApplication::processEvents();
+        return seen.ids == QList<uint>{id};
     }
 
     void startServer(const QStringList& capabilities = {QStringLiteral("body")},
