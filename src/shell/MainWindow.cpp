@@ -19,7 +19,7 @@ QString MainWindow::firstRunText() {
 
 MainWindow::MainWindow(Services& services, ScheduleStore& store, QObject* parent)
     : QObject(parent), services_(services), store_(store), alerts_(services, store, *this),
-      menu_(services, store) {
+      menu_(services, store, window_) {
     connect(&window_, &AlertWindow::okClicked, this, [this] { alerts_.OkCmd_Click(); });
     connect(&window_, &AlertWindow::delayClicked, this,
             [this](const QString& minutes) { alerts_.delaycmd_Click(minutes); });
