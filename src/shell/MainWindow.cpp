@@ -7,6 +7,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
+#include "shell/BellIcon.h"
 #include "shell/StartupSettings.h"
 #include "store/ScheduleStore.h"
 
@@ -48,8 +49,7 @@ void MainWindow::Form_Load() {
     runStartupStep([this] { store_.FindNextDue(); });
     runStartupStep(
         [this] { menu_.systray().HookTrayWindow([this] { menu_.SysTrayMouseEventHandler(); }); });
-    runStartupStep(
-        [this] { menu_.systray().AddTrayIcon(window_.windowIcon(), TrayMenu::tipText()); });
+    runStartupStep([this] { menu_.systray().AddTrayIcon(programIcon(), TrayMenu::tipText()); });
     window_.buildAlertControls();
     window_.hide();
 }
