@@ -2,9 +2,10 @@
 #include "platform/AlertNotifier.h"
 #include "platform/AppFolder.h"
 #include "platform/Clock.h"
+#include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
 #include "platform/NotifyingProgramEnd.h"
-#include "platform/QuitChannel.h"
+#include "platform/ProcessLimits.h"
 #include "platform/Services.h"
 #include "platform/linux/DesktopNotifier.h"
 #include "platform/linux/IniSettings.h"
@@ -48,11 +49,12 @@ QString applicationFolder() {
 } // namespace
 
 int main(int argc, char** argv) {
+    raiseOpenFileLimit();
     // --help, --version, --quit and mistakes are answered before any window.
     const auto quit = [] {
         QTextStream err(stderr);
         const QString folder = applicationFolder();
-        return quitRunningCopy(QuitChannel(folder), folder, err);
+        return quitRunningCopy(InstanceChannel(folder), folder, err);
     };
     if (const std::optional<int> code = answerCommandLine(argc, argv, quit))
         return *code;
@@ -110,11 +112,18 @@ int main(int argc, char** argv) {
 
     BellnoteMod store(services.appFolder, serial, boxes, end);
     Bellnotefrm form(services, store);
-    // Bellnote --quit, and the session's end, take the tray menu's way out.
-    QuitChannel quitChannel(appFolder);
-    if (!quitChannel.listen(lock, [&form] { form.endProgram(); }))
+    // Bellnote --quit, and the session's end, take the tray menu's way out;
+    // queued, so the reply goes out first.
+    InstanceChannel channel(appFolder);
+    channel.handle(InstanceChannel::Request::Quit, [&form](const QJsonObject&) {
+        QMetaObject::invokeMethod(&form, [&form] { form.endProgram(); }, Qt::QueuedConnection);
+        InstanceChannel::Reply reply = InstanceChannel::Reply::done();
+        reply.untilExit = true;
+        return reply;
+    });
+    if (!channel.listen(lock))
         qWarning("Bellnote: cannot listen on %s; Bellnote --quit will not reach this copy",
-                 qPrintable(quitChannel.socketPath()));
+                 qPrintable(channel.socketPath()));
     app.setQuitHandler([&form] { form.endProgram(); });
     form.Form_Load();
     QTextStream err(stderr);

@@ -40,13 +40,9 @@ QString BellnoteMod::schedulePath() const {
     return appFolder_ + QStringLiteral("/Bellnote.rsf");
 }
 
-QString BellnoteMod::lockPath() const {
-    return schedulePath() + QStringLiteral(".lock");
-}
-
 void BellnoteMod::removeStaleTemporaries() {
     try {
-        const FileAccess::ExclusiveLock lock(lockPath());
+        const FileAccess::ExclusiveLock lock(appFolder_);
         FileAccess::removeStaleTemporaries(schedulePath());
     } catch (const BellnoteError&) {
         // A folder we cannot write to holds none of ours.
@@ -173,7 +169,7 @@ void BellnoteMod::AppendEntry(const QByteArray& line) {
     const QByteArray stored = storedForm(line);
     {
         // Read again under the lock: another writer's change stays in.
-        const FileAccess::ExclusiveLock lock(lockPath());
+        const FileAccess::ExclusiveLock lock(appFolder_);
         const QString path = schedulePath();
         QByteArray text = FileAccess::exists(path) ? FileAccess::readAll(path) : QByteArray();
         appendStored(text, stored);
@@ -191,7 +187,7 @@ bool BellnoteMod::readWithout(qint32 index, QByteArray& text) {
 }
 
 bool BellnoteMod::RemoveEntry(qint32 index) {
-    const FileAccess::ExclusiveLock lock(lockPath());
+    const FileAccess::ExclusiveLock lock(appFolder_);
     QByteArray text;
     if (!readWithout(index, text))
         return false;
@@ -202,7 +198,7 @@ bool BellnoteMod::RemoveEntry(qint32 index) {
 bool BellnoteMod::MoveEntry(qint32 index, const QByteArray& line) {
     const QByteArray stored = storedForm(line);
     {
-        const FileAccess::ExclusiveLock lock(lockPath());
+        const FileAccess::ExclusiveLock lock(appFolder_);
         QByteArray text;
         if (!readWithout(index, text))
             return false;
