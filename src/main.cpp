@@ -116,7 +116,8 @@ int main(int argc, char** argv) {
     // queued, so the reply goes out first.
     InstanceChannel channel(appFolder);
     channel.handle(InstanceChannel::Request::Quit, [&form](const QJsonObject&) {
-        QMetaObject::invokeMethod(&form, [&form] { form.endProgram(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &form, [&form] { form.endProgram(); }, Qt::QueuedConnection);
         InstanceChannel::Reply reply = InstanceChannel::Reply::done();
         reply.untilExit = true;
         return reply;

@@ -21,6 +21,7 @@ public:
     explicit InstanceLock(const QString& appFolder, const QString& lockDir = defaultDir());
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
+    ~InstanceLock();
 
     // Held until this object goes; trying again while held gives Acquired.
     // A lock folder that another user owns or may write to is Unavailable:
@@ -52,4 +53,8 @@ private:
     QString dir_;
     QString path_;
     QLockFile file_;
+    // A shared flock on the lock folder while held: cleaners of /tmp leave a
+    // locked folder alone, so the lock file cannot age away under a copy
+    // that runs for weeks.
+    int dirFd_ = -1;
 };

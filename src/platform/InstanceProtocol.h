@@ -45,17 +45,17 @@ Q_ENUM_NS(Request)
 
 // What "error" holds in a failed reply.
 namespace Error {
-inline const QString BadRequest = QStringLiteral("bad-request");   // not a request at all
-inline const QString Version = QStringLiteral("version");          // a version not spoken
+inline const QString BadRequest = QStringLiteral("bad-request"); // not a request at all
+inline const QString Version = QStringLiteral("version");        // a version not spoken
 inline const QString UnknownRequest = QStringLiteral("unknown-request");
-inline const QString TooLarge = QStringLiteral("too-large");       // over MaxRequestBytes
-inline const QString Timeout = QStringLiteral("timeout");          // no whole request in time
-inline const QString Busy = QStringLiteral("busy");                // too many connections
-inline const QString Failed = QStringLiteral("failed");            // the handler failed
+inline const QString TooLarge = QStringLiteral("too-large"); // over MaxRequestBytes
+inline const QString Timeout = QStringLiteral("timeout");    // no whole request in time
+inline const QString Busy = QStringLiteral("busy");          // too many connections
+inline const QString Failed = QStringLiteral("failed");      // the handler failed
 // Only on the asking side, never sent:
 inline const QString NotRunning = QStringLiteral("not-running"); // nobody listens
-inline const QString NoReply = QStringLiteral("no-reply");       // closed, or silent until the deadline
-inline const QString BadReply = QStringLiteral("bad-reply");     // an answer that is no reply
+inline const QString NoReply = QStringLiteral("no-reply");   // closed, or silent until the deadline
+inline const QString BadReply = QStringLiteral("bad-reply"); // an answer that is no reply
 } // namespace Error
 
 struct Reply {

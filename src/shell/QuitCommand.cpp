@@ -20,8 +20,8 @@ int quitRunningCopy(const InstanceChannel& channel, const QString& appFolder, QT
             << std::chrono::duration_cast<std::chrono::seconds>(wait).count() << " seconds.\n";
         break;
     case InstanceChannel::QuitResult::Refused:
-        err << "Bellnote: the copy running on the folder " << folder
-            << " refused to end: " << why << "\n";
+        err << "Bellnote: the copy running on the folder " << folder << " refused to end: " << why
+            << "\n";
         break;
     }
     err.flush();

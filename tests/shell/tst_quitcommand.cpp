@@ -1,5 +1,5 @@
-#include "platform/InstanceLock.h"
 #include "platform/InstanceChannel.h"
+#include "platform/InstanceLock.h"
 #include "shell/QuitCommand.h"
 #include "support/TempFolder.h"
 

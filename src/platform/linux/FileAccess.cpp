@@ -143,7 +143,8 @@ int openLockFileFor(const QString& folder) {
     const QString dir = InstanceLock::defaultDir();
     if (dir.isEmpty())
         return -1;
-    const QString path = QDir(dir).filePath(InstanceLock::keyFor(folder) + QStringLiteral(".rsf.lock"));
+    const QString path =
+        QDir(dir).filePath(InstanceLock::keyFor(folder) + QStringLiteral(".rsf.lock"));
     return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
                   0600);
 }

@@ -202,8 +202,7 @@ private:
 
     void adopt(int fd) {
         auto* socket = new QLocalSocket(&context_);
-        if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState,
-                                         QIODevice::ReadWrite)) {
+        if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
             delete socket;
             ::close(fd);
             return;
@@ -224,7 +223,8 @@ private:
         if (found == connections_.end() || found->second.untilExit)
             return;
         if (!found->second.answered)
-            answer(socket, Reply::failure(Error::Timeout, QStringLiteral("no whole request in time")));
+            answer(socket,
+                   Reply::failure(Error::Timeout, QStringLiteral("no whole request in time")));
         // A client that does not take its reply loses it.
         drop(socket);
     }
@@ -246,9 +246,9 @@ private:
         connection.buffer += socket->read(limit + 1 - connection.buffer.size());
         const qsizetype end = connection.buffer.indexOf('\n');
         if (end < 0 ? connection.buffer.size() >= limit : end + 1 > limit) {
-            answer(socket, Reply::failure(Error::TooLarge,
-                                          QStringLiteral("a request has at most %1 bytes")
-                                              .arg(limit)));
+            answer(socket,
+                   Reply::failure(Error::TooLarge,
+                                  QStringLiteral("a request has at most %1 bytes").arg(limit)));
             return;
         }
         if (end < 0)
@@ -342,8 +342,8 @@ public:
     bool sendAll(const QByteArray& bytes) {
         qsizetype done = 0;
         while (done < bytes.size()) {
-            const ssize_t sent = ::send(fd_, bytes.constData() + done, size_t(bytes.size() - done),
-                                        MSG_NOSIGNAL);
+            const ssize_t sent =
+                ::send(fd_, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
             if (sent >= 0) {
                 done += sent;
                 continue;

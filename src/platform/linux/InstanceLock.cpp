@@ -61,13 +61,18 @@ InstanceLock::InstanceLock(const QString& appFolder, const QString& lockDir)
     file_.setStaleLockTime(0);
 }
 
+InstanceLock::~InstanceLock() {
+    if (dirFd_ >= 0)
+        ::close(dirFd_);
+}
+
 bool InstanceLock::isPrivateDir(const QString& dir) {
     if (dir.isEmpty())
         return false;
     const QByteArray name = QFile::encodeName(dir);
     struct stat st {};
-    return ::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           st.st_uid == ::geteuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0 &&
+    return ::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & (S_IRWXG | S_IRWXO)) == 0 &&
            ::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) == 0;
 }
 
@@ -93,7 +98,8 @@ QString InstanceLock::keyFor(const QString& appFolder) {
     struct stat st {};
     QByteArray identity;
     if (::stat(QFile::encodeName(appFolder).constData(), &st) == 0)
-        identity = QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
+        identity =
+            QByteArray::number(quint64(st.st_dev)) + ':' + QByteArray::number(quint64(st.st_ino));
     else
         identity = "path:" + QFile::encodeName(canonicalFolder(appFolder));
     const QByteArray hash = QCryptographicHash::hash(identity, QCryptographicHash::Sha256);
@@ -109,15 +115,22 @@ InstanceLock::Result InstanceLock::tryLock() {
         return Result::Acquired;
     if (dir_.isEmpty() || !QDir().mkpath(dir_) || !isOwnedAndClosed(dir_))
         return Result::Unavailable;
-    if (file_.tryLock(0))
-        return Result::Acquired;
-    if (file_.error() != QLockFile::LockFailedError)
-        return Result::Unavailable;
-    // QLockFile judges by the process id written in the file; after a reboot
-    // that id may belong to another process named Bellnote, even this one.
-    // The owner's flock on the file is what tells a live lock.
-    if (removeUnheldLock(file_, path_) && file_.tryLock(0))
-        return Result::Acquired;
-    return file_.error() == QLockFile::LockFailedError ? Result::HeldElsewhere
-                                                       : Result::Unavailable;
+    Result result = Result::Unavailable;
+    if (file_.tryLock(0)) {
+        result = Result::Acquired;
+    } else if (file_.error() == QLockFile::LockFailedError) {
+        // QLockFile judges by the process id written in the file; after a
+        // reboot that id may belong to another process named Bellnote, even
+        // this one. The owner's flock on the file is what tells a live lock.
+        if (removeUnheldLock(file_, path_) && file_.tryLock(0))
+            result = Result::Acquired;
+        else if (file_.error() == QLockFile::LockFailedError)
+            result = Result::HeldElsewhere;
+    }
+    if (result == Result::Acquired && dirFd_ < 0) {
+        dirFd_ = ::open(QFile::encodeName(dir_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd_ >= 0)
+            ::flock(dirFd_, LOCK_SH | LOCK_NB);
+    }
+    return result;
 }

@@ -34,8 +34,8 @@ namespace {
 // A copy that listens on its folder's channel, in a process of its own.
 class Copy {
 public:
-    Copy(const QString& appFolder, const QString& dir, const char* mode = "end",
-         int idleMs = 0, int openFiles = 0) {
+    Copy(const QString& appFolder, const QString& dir, const char* mode = "end", int idleMs = 0,
+         int openFiles = 0) {
         QStringList args{appFolder, dir, QString::fromLatin1(mode)};
         if (idleMs > 0)
             args << QString::number(idleMs);
@@ -118,8 +118,8 @@ public:
             pollfd watched{fd_, POLLOUT, 0};
             if (::poll(&watched, 1, 3000) <= 0 || (watched.revents & (POLLERR | POLLHUP)))
                 break;
-            const ssize_t n = ::send(fd_, chunk.constData(), size_t(chunk.size()),
-                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            const ssize_t n =
+                ::send(fd_, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n < 0 && errno != EAGAIN)
                 break;
             sent += std::max<ssize_t>(n, 0);
@@ -203,8 +203,7 @@ private slots:
         TempFolder dir;
         Copy copy(other.path(), dir.path());
         QCOMPARE(copy.nextLine(), QByteArray("listening"));
-        QCOMPARE(InstanceChannel(mine.path(), dir.path()).requestQuit(10s),
-                 QuitResult::NotRunning);
+        QCOMPARE(InstanceChannel(mine.path(), dir.path()).requestQuit(10s), QuitResult::NotRunning);
         QTest::qWait(200);
         QVERIFY(copy.running());
         // The same folder spelt another way is the same copy.
@@ -323,16 +322,16 @@ private slots:
         QTest::newRow("no name") << QByteArray("{\"v\":1}\n") << 0 << Error::BadRequest;
         QTest::newRow("args no object")
             << QByteArray("{\"v\":1,\"request\":\"quit\",\"args\":3}\n") << 0 << Error::BadRequest;
-        QTest::newRow("no version") << QByteArray("{\"request\":\"quit\"}\n") << 0
-                                    << Error::Version;
+        QTest::newRow("no version")
+            << QByteArray("{\"request\":\"quit\"}\n") << 0 << Error::Version;
         QTest::newRow("another version")
             << QByteArray("{\"v\":2,\"request\":\"quit\"}\n") << 0 << Error::Version;
         QTest::newRow("unknown request")
             << QByteArray("{\"v\":1,\"request\":\"fly\"}\n") << 0 << Error::UnknownRequest;
         QTest::newRow("a name in another case")
             << QByteArray("{\"v\":1,\"request\":\"Quit\"}\n") << 0 << Error::UnknownRequest;
-        QTest::newRow("oversized line")
-            << QByteArray(InstanceProtocol::MaxRequestBytes, ' ') + "\n" << 0 << Error::TooLarge;
+        QTest::newRow("oversized line") << QByteArray(InstanceProtocol::MaxRequestBytes, ' ') + "\n"
+                                        << 0 << Error::TooLarge;
         QTest::newRow("oversized, unterminated")
             << QByteArray(InstanceProtocol::MaxRequestBytes + 10, '{') << 0 << Error::TooLarge;
         QTest::newRow("silent") << QByteArray() << 0 << Error::Timeout;
@@ -395,7 +394,8 @@ private slots:
         Copy copy(app.path(), dir.path(), "stay", IdleMs);
         QCOMPARE(copy.nextLine(), QByteArray("listening"));
         const QString path = InstanceChannel(app.path(), dir.path()).socketPath();
-        const qint64 descriptorsBefore = QDir(QStringLiteral("/proc/%1/fd").arg(copy.pid())).count();
+        const qint64 descriptorsBefore =
+            QDir(QStringLiteral("/proc/%1/fd").arg(copy.pid())).count();
         std::vector<std::unique_ptr<RawClient>> idle;
         for (int i = 0; i < 300; ++i) {
             idle.push_back(std::make_unique<RawClient>(path));
@@ -496,8 +496,9 @@ private slots:
             return done.get();
         };
         const auto askQuit = [&] {
-            return served(
-                [&] { return asking.ask(InstanceChannel::Request::Quit, {{"why", "test"}}, 5s); });
+            return served([&] {
+                return asking.ask(InstanceChannel::Request::Quit, {{"why", "test"}}, 5s);
+            });
         };
         // Known to the protocol, but nothing registered for it here.
         InstanceChannel::Reply reply = askQuit();
