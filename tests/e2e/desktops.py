@@ -4,10 +4,8 @@ manager): one without any notification area, and one with a window manager
 
 Also what a person types in a terminal to end Bellnote: `Bellnote --quit`."""
 
-import hashlib
 import os
 import shutil
-import stat
 import subprocess
 
 import harness
@@ -96,29 +94,3 @@ def other_copy(session):
     shutil.copy2(os.path.join(session.app_dir, "MTP.wav"), os.path.join(folder, "MTP.wav"))
     return exe, folder
 
-
-def lock_folder():
-    """Where a running copy keeps its lock and socket, whatever the
-    environment: the user's runtime folder when it is the user's alone, else
-    /tmp/Bellnote-<uid>."""
-    uid = os.geteuid()
-    runtime = f"/run/user/{uid}"
-    try:
-        st = os.lstat(runtime)
-        if (stat.S_ISDIR(st.st_mode) and st.st_uid == uid and st.st_mode & 0o077 == 0
-                and os.access(runtime, os.W_OK | os.X_OK)):
-            return runtime
-    except OSError:
-        pass
-    return f"/tmp/Bellnote-{uid}"
-
-
-def folder_key(folder):
-    """The name a folder's running copy goes by: from the folder's device and
-    inode, so every path to the folder gives the same."""
-    st = os.stat(folder)
-    return "Bellnote-" + hashlib.sha256(f"{st.st_dev}:{st.st_ino}".encode()).hexdigest()[:32]
-
-
-def lock_file(folder):
-    return os.path.join(lock_folder(), folder_key(folder) + ".lock")

@@ -13,8 +13,7 @@ import subprocess
 
 import harness
 from bellnote_ui import Ui, configured
-from desktops import folder_key, lock_file
-from harness import check, wait_for
+from harness import check, folder_key, lock_file, wait_for
 from test_second_start import check_refusal, running_box
 
 NOBODY = 65534

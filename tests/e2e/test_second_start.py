@@ -9,8 +9,7 @@ import time
 
 import harness
 from bellnote_ui import FIRST_RUN_TEXT, Ui, configured
-from desktops import lock_file
-from harness import check, wait_for
+from harness import check, lock_file, wait_for
 
 ALREADY_RUNNING = "Bellnote is already running."
 
