@@ -339,21 +339,17 @@ public:
         return Connected::Yes;
     }
 
-    bool sendAll(const QByteArray& bytes) {
+    // As much of `bytes` as the other side takes before it closes or the deadline.
+    void sendAll(const QByteArray& bytes) {
         qsizetype done = 0;
         while (done < bytes.size()) {
             const ssize_t sent =
                 ::send(fd_, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
-            if (sent >= 0) {
+            if (sent >= 0)
                 done += sent;
-                continue;
-            }
-            if (errno == EINTR)
-                continue;
-            if (errno != EAGAIN || !waitFor(POLLOUT))
-                return false;
+            else if (errno != EINTR && (errno != EAGAIN || !waitFor(POLLOUT)))
+                return;
         }
-        return true;
     }
 
     // One line without its newline; none when the connection closed first
@@ -445,10 +441,9 @@ Reply exchangeOnce(AskingSocket& socket, const QString& path, InstanceProtocol::
     case AskingSocket::Connected::Yes:
         break;
     }
-    if (!socket.sendAll(InstanceProtocol::encodeRequest(request, args))) {
-        closed = true;
-        return Reply::failure(Error::NoReply, QStringLiteral("the connection closed"));
-    }
+    // A copy that turns the connection away ("busy") may have answered and
+    // closed before the request is out: its answer is read all the same.
+    socket.sendAll(InstanceProtocol::encodeRequest(request, args));
     const std::optional<QByteArray> line = socket.readLine(closed);
     if (!line)
         return Reply::failure(Error::NoReply, closed ? QStringLiteral("closed without a reply")

@@ -257,9 +257,15 @@ private slots:
             if (::setgid(65534) != 0 || ::setuid(65534) != 0)
                 ::_exit(2);
             RawClient client(path);
-            char answer = 'n';
-            if (client.connected() && client.send(QuitLine))
-                answer = client.readLine(3s).isNull() ? 'c' : 'r';
+            char answer = 'n'; // not connected
+            if (client.connected()) {
+                // It may be gone before the request is out.
+                client.send(QuitLine);
+                if (!client.readLine(3s).isNull())
+                    answer = 'r'; // answered
+                else
+                    answer = client.closedWithin(100ms) ? 'c' : 's'; // closed, or silent
+            }
             [[maybe_unused]] const ssize_t w = ::write(fds[1], &answer, 1);
             ::_exit(0);
         }
