@@ -118,9 +118,7 @@ int main(int argc, char** argv) {
     channel.handle(InstanceChannel::Request::Quit, [&form](const QJsonObject&) {
         QMetaObject::invokeMethod(
             &form, [&form] { form.endProgram(); }, Qt::QueuedConnection);
-        InstanceChannel::Reply reply = InstanceChannel::Reply::done();
-        reply.untilExit = true;
-        return reply;
+        return InstanceChannel::Reply::doneUntilExit();
     });
     if (!channel.listen(lock))
         qWarning("Bellnote: cannot listen on %s; Bellnote --quit will not reach this copy",

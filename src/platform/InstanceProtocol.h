@@ -68,6 +68,8 @@ struct Reply {
 
     bool ok() const { return error.isEmpty(); }
     static Reply done(const QJsonObject& result = {}) { return Reply{{}, {}, result, false}; }
+    // Done, and the end of this process will close the connection.
+    static Reply doneUntilExit() { return Reply{{}, {}, {}, true}; }
     static Reply failure(const QString& error, const QString& message) {
         return Reply{error, message, {}, false};
     }

@@ -51,9 +51,7 @@ private slots:
                 if (listener == "ends")
                     QMetaObject::invokeMethod(
                         this, [&] { running.reset(); }, Qt::QueuedConnection);
-                InstanceChannel::Reply reply = InstanceChannel::Reply::done();
-                reply.untilExit = true;
-                return reply;
+                return InstanceChannel::Reply::doneUntilExit();
             });
             QVERIFY(running->listen(lock));
         }

@@ -63,9 +63,7 @@ int main(int argc, char** argv) {
         say("quit");
         if (end)
             QTimer::singleShot(0, [] { std::_Exit(0); });
-        InstanceChannel::Reply reply = InstanceChannel::Reply::done();
-        reply.untilExit = true;
-        return reply;
+        return InstanceChannel::Reply::doneUntilExit();
     });
     say(channel.listen(lock, limits) ? "listening" : "not listening");
 
