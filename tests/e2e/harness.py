@@ -538,6 +538,8 @@ class Session:
 
     # -- tear-down
     def close(self, keep_logs=False):
+        # Before any tear-down step: one may unmount what the folder was.
+        key = folder_key(self.files_dir) if os.path.isdir(self.files_dir) else None
         for app in self.apps:
             app.kill()
         for p in reversed(self.children):
@@ -565,8 +567,7 @@ class Session:
                 print(f"tear-down step failed: {e}", file=sys.stderr)
         # A killed copy leaves its lock and socket in the user's lock folder,
         # named after a folder that goes now.
-        if os.path.isdir(self.files_dir):
-            key = folder_key(self.files_dir)
+        if key is not None:
             for suffix in (".lock", ".socket"):
                 try:
                     os.remove(os.path.join(lock_folder(), key + suffix))
