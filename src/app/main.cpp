@@ -8,7 +8,8 @@
 #include "app/Translations.h"
 #include "platform/AppFolder.h"
 #include "platform/InstanceLock.h"
-#include "platform/QuitChannel.h"
+#include "platform/InstanceChannel.h"
+#include "platform/ProcessLimits.h"
 #include "platform/SystemServices.h"
 #include "shell/MainWindow.h"
 #include "store/ScheduleStore.h"
@@ -34,11 +35,12 @@ QString applicationFolder() {
 } // namespace
 
 int main(int argc, char** argv) {
+    raiseOpenFileLimit();
     // --help, --version, --quit and mistakes are answered before any window.
     const auto quit = [] {
         QTextStream err(stderr);
         const QString folder = applicationFolder();
-        return quitRunningCopy(QuitChannel(folder), folder, err);
+        return quitRunningCopy(InstanceChannel(folder), folder, err);
     };
     if (const std::optional<int> code = answerCommandLine(argc, argv, quit))
         return *code;
@@ -73,11 +75,17 @@ int main(int argc, char** argv) {
 
     ScheduleStore store(services.appFolder, services.serial, services.boxes, services.end);
     MainWindow form(services, store);
-    // Bellnote --quit, and the session's end, take the tray menu's way out.
-    QuitChannel quitChannel(appFolder);
-    if (!quitChannel.listen(lock, [&form] { form.trayMenu().endProgram(); }))
+    // Bellnote --quit, and the session's end, take the tray menu's way out;
+    // queued, so the reply goes out first.
+    InstanceChannel channel(appFolder);
+    channel.handle(InstanceChannel::Request::Quit, [&form](const QJsonObject&) {
+        QMetaObject::invokeMethod(
+            &form, [&form] { form.trayMenu().endProgram(); }, Qt::QueuedConnection);
+        return InstanceChannel::Reply::doneUntilExit();
+    });
+    if (!channel.listen(lock))
         qWarning("Bellnote: cannot listen on %s; Bellnote --quit will not reach this copy",
-                 qPrintable(quitChannel.socketPath()));
+                 qPrintable(channel.socketPath()));
     app.setQuitHandler([&form] { form.trayMenu().endProgram(); });
     form.Form_Load();
     QTextStream err(stderr);

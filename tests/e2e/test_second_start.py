@@ -4,13 +4,12 @@ says "Bellnote is already running." and ends with status 0, with no icon and
 before the first-run check. A copy that was killed leaves its lock behind; the
 next start takes it over."""
 
-import glob
 import os
 import time
 
 import harness
 from bellnote_ui import FIRST_RUN_TEXT, Ui, configured
-from harness import check, wait_for
+from harness import check, lock_file, wait_for
 
 ALREADY_RUNNING = "Bellnote is already running."
 
@@ -21,7 +20,12 @@ def running_box(ui):
 
 
 def lock_files(s):
-    return glob.glob(os.path.join(s.runtime, "Bellnote-*.lock"))
+    """The folder's lock file, where there is one; the runtime folder the
+    session names holds none."""
+    check(not [n for n in os.listdir(s.runtime) if n.startswith("Bellnote-")],
+          f"Bellnote files in the session's runtime folder: {os.listdir(s.runtime)}")
+    path = lock_file(s.files_dir)
+    return [path] if os.path.exists(path) else []
 
 
 def lock_owner(path):
@@ -102,7 +106,7 @@ def scenario(s):
     check(not mine, f"the running copy shows windows: {mine}")
     locks = lock_files(s)
     check(len(locks) == 1 and lock_owner(locks[0]) == winner.pid,
-          f"lock files in the runtime folder: {locks}")
+          f"lock files: {locks}")
 
     # Without settings a start would begin with the first-run message; a
     # refused copy never gets that far, and writes no settings.
