@@ -23,6 +23,9 @@
 
 namespace {
 
+// How long a second start waits for the running copy to answer.
+constexpr std::chrono::seconds HandOverWait{3};
+
 // The application folder: beside the program in a build tree or a portable
 // copy, the user's data folder for an installed one. Needs a core application.
 QString applicationFolder() {
@@ -69,7 +72,12 @@ int main(int argc, char** argv) {
     // Before any window or tray icon: a second copy on this folder ends here.
     // The lock is held until main() returns.
     InstanceLock lock(appFolder);
-    if (!claimAppFolder(lock, services.boxes))
+    const auto comeForward = [&appFolder] {
+        return InstanceChannel(appFolder)
+            .ask(InstanceChannel::Request::Show, {}, HandOverWait)
+            .ok();
+    };
+    if (!claimAppFolder(lock, services.boxes, comeForward))
         return 0;
     app.setFailureServices(&services.boxes, &services.end);
 
@@ -82,6 +90,12 @@ int main(int argc, char** argv) {
         QMetaObject::invokeMethod(
             &form, [&form] { form.trayMenu().endProgram(); }, Qt::QueuedConnection);
         return InstanceChannel::Reply::doneUntilExit();
+    });
+    // A second start: the running copy comes forward with the menu's choices.
+    channel.handle(InstanceChannel::Request::Show, [&form](const QJsonObject&) {
+        QMetaObject::invokeMethod(
+            &form, [&form] { form.trayMenu().showChoices(); }, Qt::QueuedConnection);
+        return InstanceChannel::Reply::done();
     });
     if (!channel.listen(lock))
         qWarning("Bellnote: cannot listen on %s; Bellnote --quit will not reach this copy",

@@ -40,6 +40,7 @@ constexpr qsizetype MaxReplyBytes = 16 * 1024 * 1024;
 // registers for it (InstanceChannel::handle).
 enum class Request {
     Quit, // end as the tray menu's close does, without asking
+    Show, // come forward: the tray menu's choices in a window (a second start)
 };
 Q_ENUM_NS(Request)
 

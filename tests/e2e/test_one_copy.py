@@ -1,7 +1,8 @@
 """One running copy per application folder, whatever the environment of the
 next start: with XDG_RUNTIME_DIR unset, pointing elsewhere, at a folder it
-cannot write, or at a shared folder, a second copy says "Bellnote is already
-running." and ends, and the running one stays alone in the tray. A lock
+cannot write, or at a shared folder, a second copy hands over to the running
+one (which shows its choices) and ends, and the running one stays alone in
+the tray. A lock
 file that another user holds in a shared runtime folder never stops a start.
 The application folder gains no file of ours meanwhile, and `Bellnote --quit`
 from such an environment still reaches the running copy."""
@@ -14,7 +15,7 @@ import subprocess
 import harness
 from bellnote_ui import Ui, configured
 from harness import check, folder_key, lock_file, wait_for
-from test_second_start import check_refusal, running_box
+from test_second_start import check_handover, running_box
 
 NOBODY = 65534
 
@@ -97,8 +98,9 @@ def scenario(s):
         proc = s._spawn([s.exe], "bellnote.log", env=env_with(s, runtime))
         second = harness.App(s, proc=proc)
         second_ui = Ui(s, second)
-        wait_for(lambda: running_box(second_ui), 15, f"the refusal with XDG_RUNTIME_DIR {name}")
-        check_refusal(s, second, second_ui)
+        check_handover(s, second, second_ui, ui)
+        check(running_box(second_ui) is None,
+              f"a start with XDG_RUNTIME_DIR {name} said it is already running")
         check(app.running() and app.find_tray_icon() is not None,
               f"the running copy left the tray after a start with XDG_RUNTIME_DIR {name}")
 
