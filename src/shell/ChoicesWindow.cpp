@@ -21,5 +21,7 @@ ChoicesWindow::ChoicesWindow(const QMenu& menu, QWidget* parent) : QWidget(paren
         });
         column->addWidget(button);
     }
-    setFixedSize(sizeHint());
+    // Wide enough for a window manager to write the title in full.
+    setFixedSize(qMax(sizeHint().width(), 5 * fontMetrics().horizontalAdvance(windowTitle())),
+                 sizeHint().height());
 }
