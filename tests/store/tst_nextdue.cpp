@@ -1,3 +1,4 @@
+#include "store/LineCodec.h"
 #include "store/ScheduleStore.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
@@ -100,6 +101,38 @@ private slots:
         QTEST(s.mod.nextDue().text, "text");
         QTEST(int(s.mod.nextDueIndex()), "index");
         QVERIFY(s.boxes.shown.isEmpty());
+    }
+
+    // Every length of field 1 around the part of a line that the scan reads
+    // first: the earlier entry wins wherever its separators fall.
+    void longFirstFieldOfALaterEntry_data() {
+        QTest::addColumn<int>("blanks");
+        for (int blanks : {0, 5, 6, 7, 8, 9, 10, 40})
+            QTest::newRow(qPrintable(QString::number(blanks))) << blanks;
+    }
+    void longFirstFieldOfALaterEntry() {
+        QFETCH(int, blanks);
+        // Blanks around the date-time read as nothing; the field is 16 + blanks long.
+        const QByteArray padded =
+            QByteArray(blanks / 2, ' ') + "12/7/26 10:00:00" + QByteArray(blanks - blanks / 2, ' ');
+        for (const QByteArray& key : {QByteArray("0"), QByteArray("234567890")}) {
+            Store s;
+            s.serial.value = key == "0" ? 10 : 1234567890;
+            const QList<QByteArray> lines{entry("12/9/26 10:00:00", "late"),
+                                          entry(padded, "early", "4", "1"),
+                                          entry("12/8/26 10:00:00", "later")};
+            QByteArray text;
+            for (const QByteArray& l : lines)
+                text += LineCodec::encode(l, key) + "\r\n";
+            s.folder.write("Bellnote.rsf", text);
+            s.mod.LoadSchedule();
+            QVERIFY(!s.scan());
+            QVERIFY(s.boxes.shown.isEmpty());
+            QCOMPARE(s.mod.nextDueIndex(), 1);
+            QCOMPARE(s.mod.nextDue().text, QByteArray("early"));
+            QCOMPARE(s.mod.nextDue().due, at("12/7/26 10:00:00"));
+            QCOMPARE(s.mod.nextDue().recurrence, Recurrence::Monthly);
+        }
     }
 
     void recordHoldsAllFields() {
