@@ -120,6 +120,27 @@ QByteArray ScheduleStore::line(qsizetype index) const {
     return out;
 }
 
+qsizetype ScheduleStore::nearestIndexOf(const QByteArray& line, qsizetype near) const {
+    // Compared in the stored form, so the search decodes nothing.
+    QByteArray stored;
+    try {
+        stored = LineCodec::encode(line, loadKey_.key());
+    } catch (const BellnoteError&) {
+        return -1; // no line of this table decodes to it
+    }
+    const auto holds = [&](qsizetype i) {
+        return i >= 0 && i < spans_.size() && spans_[i].length == stored.size() + 1 &&
+               QByteArrayView(fileText_.constData() + spans_[i].offset, stored.size()) == stored;
+    };
+    for (qsizetype d = 0; near - d >= 0 || near + d < spans_.size(); ++d) {
+        if (holds(near - d))
+            return near - d;
+        if (holds(near + d))
+            return near + d;
+    }
+    return -1;
+}
+
 QList<QByteArray> ScheduleStore::lines() const {
     QList<QByteArray> all;
     all.reserve(spans_.size());
@@ -262,9 +283,11 @@ void ScheduleStore::FindNextDue() {
     if (earliestIndex >= 0) {
         nextDue_ = std::move(earliest);
         nextDueIndex_ = earliestIndex;
-    } else {
-        // Not one good entry, and lines without the separators: a schedule
-        // written with another machine's key.
+        foundEntry_ = true;
+    } else if (!foundEntry_) {
+        // Never a good entry, and lines without the separators: a schedule
+        // written with another machine's key. What is left once the entries
+        // have gone is only reported, so that the user can delete it.
         const bool noLayout = std::any_of(damaged.cbegin(), damaged.cend(), [](const auto& d) {
             return d.error.number() == BellnoteError::InvalidArgument;
         });

@@ -47,6 +47,9 @@ public:
     // Every plain line, decoded now: for callers that want the whole list.
     QList<QByteArray> lines() const;
     const QList<LineSpan>& spans() const { return spans_; }
+    // The index of the entry whose plain line is `line`, the nearest to
+    // `near` (the lower on a tie); -1 when no entry holds it.
+    qsizetype nearestIndexOf(const QByteArray& line, qsizetype near) const;
 
     // The next-due record. It keeps its fields when nothing is pending: the
     // battery alert shows its due time.
@@ -73,8 +76,9 @@ public:
     QByteArray EncodeLine(const QByteArray& line);
     QByteArray DecodeLine(const QByteArray& storedWithCr);
     // Selects the earliest good entry. A line that is no entry is reported
-    // once, with its number and text, and passed over; a table without one
-    // good entry that holds lines without the layout ends the program.
+    // once, with its number and text, and passed over. Lines without the
+    // layout in a table without a good entry, before any scan of this run
+    // found one, end the program as a corrupt installation.
     void FindNextDue();
     // LoadSchedule, then FindNextDue; a failed load skips the scan.
     void reload();
@@ -137,6 +141,7 @@ private:
     // The damaged lines reported so far, by their plain bytes, with how many
     // of each the file held at the last scan.
     QHash<QByteArray, int> reportedDamage_;
+    bool foundEntry_ = false; // a scan of this run selected a good entry
 
     // The next-due record (NextDueTime, NextDueRecurrence, NextDueText,
     // NextDueTask) and NextDueIndex; -1 before any entry was found.

@@ -361,6 +361,26 @@ private slots:
                  QStringList{"Type mismatch\r\nLine 2: 12/8/26 10:00:00\u2401a\u2401x\u24010"});
     }
 
+    // Lines without the layout left once the entries have gone are damage the
+    // user can delete, not a schedule from another machine.
+    void lineWithoutLayoutLeftBehindIsOnlyReported() {
+        Store s;
+        s.load({entry("12/9/26 10:00:00", "good"), ""});
+        QVERIFY(!s.scan());
+        QCOMPARE(s.boxes.shown.size(), 1);
+        s.load({"", "no separators"});
+        QVERIFY(!s.scan());
+        QCOMPARE(s.end.calls, 0);
+        QCOMPARE(s.boxes.texts().mid(1),
+                 QStringList{"Invalid procedure call or argument\r\nLine 2: no separators"});
+        // The next run starts with that file: a corrupt installation.
+        Store next;
+        next.folder.write("Bellnote.rsf", s.folder.read("Bellnote.rsf"));
+        next.mod.LoadSchedule();
+        QVERIFY(next.scan());
+        QCOMPARE(next.boxes.texts(), QStringList{ScheduleStore::corruptText()});
+    }
+
     // Ticks and handlers run while a box is open; the record is whole by then,
     // and a scan from inside the box neither repeats the report nor breaks this one.
     void boxesComeAfterTheScan() {
