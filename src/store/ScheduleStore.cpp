@@ -324,7 +324,8 @@ QString ScheduleStore::damagedText(const BellnoteError& error, qsizetype number,
     QString text = EntryLine::toDisplayRaw(line);
     if (text.size() > Shown)
         text = text.first(Shown) + QChar(0x2026);
-    return error.description() + QStringLiteral("\r\n") + tr("Line %1: %2").arg(number).arg(text);
+    return error.description() + QStringLiteral("\r\n") +
+           tr("Line %1: %2").arg(QString::number(number), text);
 }
 
 void ScheduleStore::reload() {

@@ -249,6 +249,12 @@ private slots:
                     break;
             }
         }
+        // A kind byte that no row has is an entry all the same, shown as its message.
+        QTest::newRow("unknown kind between")
+            << QList<QByteArray>{late, entry("1/1/21 08:00:00", "odd", "0", "7"), early} << 1
+            << QStringList{};
+        QTest::newRow("percent signs in the line") << QList<QByteArray>{early, "%1 %2 %3"} << 0
+                                                   << QStringList{invalid + "\r\nLine 2: %1 %2 %3"};
         const QByteArray bad = entry("1/1/21 08:00:00", "x", "a");
         QTest::newRow("two damaged lines")
             << QList<QByteArray>{bad, late, "", early} << 3
