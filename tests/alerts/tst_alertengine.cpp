@@ -1,5 +1,6 @@
 #include "AlertFixture.h"
 
+#include <QFile>
 #include <QTest>
 
 class TestAlertEngine : public QObject {
@@ -378,6 +379,69 @@ private slots:
         f.store.FindNextDue();
         QVERIFY(!f.window.visible);
         QVERIFY(!f.engine.programStarted());
+    }
+
+    // Damaged lines anywhere among the entries: every good entry alerts in
+    // turn, and each damaged line is reported once over all the reloads.
+    void damagedLinesHideNoEntry_data() {
+        QTest::addColumn<QList<QByteArray>>("lines");
+        const QByteArray badRecurrence = join("12/6/26 08:00:00", 0, "x", "0").replace(17, 1, "q");
+        const QByteArray badDate = line("12/32/26 08:00:00", "bad date");
+        const QByteArray noLayout = "12/6/26 08:00:00";
+        const QByteArray g1 = line("12/6/26 09:00:00", "first");
+        const QByteArray g2 = line("12/6/26 09:30:00", "second");
+        const QByteArray g3 = line("12/6/26 09:45:00", "third");
+        QTest::newRow("damaged first") << QList<QByteArray>{badRecurrence, g3, g1, g2};
+        QTest::newRow("damaged between") << QList<QByteArray>{g2, badDate, g1, noLayout, g3};
+        QTest::newRow("damaged last") << QList<QByteArray>{g3, g2, g1, badRecurrence};
+        QTest::newRow("all sorts")
+            << QList<QByteArray>{badRecurrence, g3, badDate, g2, noLayout, g1, ""};
+    }
+    void damagedLinesHideNoEntry() {
+        QFETCH(QList<QByteArray>, lines);
+        AlertFixture f;
+        f.setNow("12/6/26 10:00:00");
+        f.schedule(lines);
+        QList<QByteArray> damaged;
+        for (const QByteArray& l : lines) {
+            if (!l.contains("first") && !l.contains("second") && !l.contains("third"))
+                damaged << l;
+        }
+        QStringList alerts;
+        for (int i = 0; i < 5 && (f.tick(), f.window.visible); ++i) {
+            alerts << f.window.text.section(QStringLiteral("\r\n"), 1);
+            f.engine.OkCmd_Click();
+        }
+        QCOMPARE(alerts, (QStringList{"first", "second", "third"}));
+        QCOMPARE(f.boxes.shown.size(), damaged.size());
+        for (const RecordedBox& box : f.boxes.shown)
+            QVERIFY2(box.text.contains(QStringLiteral("\r\nLine ")), qPrintable(box.text));
+        QCOMPARE(f.end.calls, 0);
+        // Only the good entries went; the damaged lines stay byte for byte.
+        QCOMPARE(f.fileLines(), damaged);
+    }
+
+    // A record left pointing past the table (the file went away from outside
+    // and was read again) raises its alert; Ok clears it for good.
+    void okClearsAnAlertThatThePastRecordRaised() {
+        AlertFixture f;
+        f.schedule({line("12/6/26 11:00:00", "later"), line("12/6/26 10:00:00", "due")});
+        QCOMPARE(f.store.nextDueIndex(), 1);
+        QVERIFY(QFile::remove(f.folder.file("Bellnote.rsf")));
+        f.store.reload();
+        QCOMPARE(f.store.entryCount(), 0);
+        f.tick();
+        QVERIFY(f.window.visible);
+        f.engine.OkCmd_Click();
+        QVERIFY(!f.window.visible);
+        QVERIFY(!f.store.hasPending());
+        f.setNow("12/6/26 12:00:00");
+        for (int i = 0; i < 3; ++i) {
+            f.tick();
+            QVERIFY(!f.window.visible);
+        }
+        QVERIFY(!f.folder.exists("Bellnote.rsf"));
+        QVERIFY(f.boxes.shown.isEmpty());
     }
 
     void okThatCannotWriteTheNewLineKeepsTheEntry() {
