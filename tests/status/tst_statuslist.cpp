@@ -4,6 +4,7 @@
 #include "store/ScheduleStore.h"
 #include "support/Controls.h"
 #include "support/FakeServices.h"
+#include "support/ScheduleFixture.h"
 #include "support/WindowChecks.h"
 
 #include <QAction>
@@ -35,9 +36,7 @@ rlim_t fileSizeLimit(rlim_t bytes) {
     return before;
 }
 
-QByteArray entry(const QByteArray& due, const QByteArray& text, char rec = '0', char task = '0') {
-    return due + '\x01' + rec + '\x01' + text + '\x01' + task;
-}
+using ScheduleLines::entry;
 
 const QByteArray A = entry("3/7/06 14:05:00", "Call the office");
 const QByteArray B = entry("12/31/25 00:00:01", "/usr/bin/backup.sh", '1', '1');

@@ -3,6 +3,7 @@
 #include "store/LineCodec.h"
 #include "store/ScheduleStore.h"
 #include "support/Fakes.h"
+#include "support/ScheduleFixture.h"
 #include "support/TempFolder.h"
 
 #include <QFile>
@@ -12,26 +13,9 @@
 
 namespace {
 
-const QByteArray Soh("\x01");
+using namespace ScheduleLines;
 
-QByteArray entry(const QByteArray& due, const QByteArray& text, const QByteArray& rec = "0",
-                 const QByteArray& task = "0") {
-    return due + Soh + rec + Soh + text + Soh + task;
-}
-
-QByteArray fileOf(const QList<QByteArray>& lines) {
-    QByteArray text;
-    for (const QByteArray& l : lines)
-        text += l + "\r\n";
-    return text;
-}
-
-struct Store {
-    Store() : serial(10), mod(folder.path(), serial, boxes, end) {}
-    void load(const QList<QByteArray>& lines) {
-        folder.write("Bellnote.rsf", fileOf(lines));
-        mod.LoadSchedule();
-    }
+struct Store : ScheduleFixture {
     // Runs the scan; true when the program was ended.
     bool scan() {
         try {
@@ -54,11 +38,6 @@ struct Store {
         QCOMPARE(mod.nextDueIndex(), index);
         boxes.shown.clear();
     }
-    TempFolder folder;
-    FixedSerial serial; // key "0": stored lines equal plain lines
-    FakeMessageBoxes boxes;
-    FakeProgramEnd end;
-    ScheduleStore mod;
 };
 
 // A damaged line as the box shows it: its separators as visible symbols.
