@@ -1,5 +1,6 @@
 #include "AlertFixture.h"
 
+#include "support/RecurrenceCases.h"
 #include <QFile>
 #include <QTest>
 
@@ -234,52 +235,13 @@ private slots:
         QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 10:00:00 AM\r\nmeeting"));
     }
 
-    void okMovesByItsRecurrence_data() {
-        QTest::addColumn<QByteArray>("due");
-        QTest::addColumn<int>("rec");
-        QTest::addColumn<QByteArray>("expected"); // empty: removed
-        QTest::newRow("once") << QByteArray("12/6/26 10:00:00") << 0 << QByteArray();
-        QTest::newRow("daily") << QByteArray("12/6/26 10:00:00") << 1
-                               << QByteArray("12/7/26 10:00:00");
-        QTest::newRow("weekly") << QByteArray("12/28/26 23:59:59") << 2
-                                << QByteArray("1/4/27 23:59:59");
-        QTest::newRow("fortnight is 15 days")
-            << QByteArray("3/1/26 10:00:00") << 3 << QByteArray("3/16/26 10:00:00");
-        QTest::newRow("31 January monthly")
-            << QByteArray("1/31/27 10:00:00") << 4 << QByteArray("2/28/27 10:00:00");
-        QTest::newRow("yearly 29 February")
-            << QByteArray("2/29/28 10:00:00") << 5 << QByteArray("2/28/29 10:00:00");
-        QTest::newRow("unknown code 6: removed")
-            << QByteArray("12/6/26 10:00:00") << 6 << QByteArray();
-        QTest::newRow("unknown code 9: removed")
-            << QByteArray("12/6/26 10:00:00") << 9 << QByteArray();
-        QTest::newRow("past the last year: gone")
-            << QByteArray("12/31/99 10:00:00") << 5 << QByteArray();
-        // Four-digit years before 2000 are read but cannot be written: such an
-        // entry moves on by whole periods to its first time from 2000 on.
-        QTest::newRow("daily from 1999")
-            << QByteArray("12/30/1999 10:00:00") << 1 << QByteArray("1/1/00 10:00:00");
-        QTest::newRow("daily onto the first second")
-            << QByteArray("12/31/1999 00:00:00") << 1 << QByteArray("1/1/00 00:00:00");
-        QTest::newRow("daily from year 1")
-            << QByteArray("1/1/0001 08:00:00") << 1 << QByteArray("1/1/00 08:00:00");
-        QTest::newRow("weekly from 1999")
-            << QByteArray("1/1/1999 10:00:00") << 2 << QByteArray("1/7/00 10:00:00");
-        QTest::newRow("fortnight from 1999")
-            << QByteArray("12/20/1999 23:59:59") << 3 << QByteArray("1/4/00 23:59:59");
-        QTest::newRow("monthly from 1999 keeps the shortened day")
-            << QByteArray("1/31/1999 10:00:00") << 4 << QByteArray("1/28/00 10:00:00");
-        QTest::newRow("yearly from 29 February 1996")
-            << QByteArray("2/29/1996 10:00:00") << 5 << QByteArray("2/28/00 10:00:00");
-        QTest::newRow("once from 1999: removed")
-            << QByteArray("1/1/1999 10:00:00") << 0 << QByteArray();
-        QTest::newRow("unknown code from 1999: removed")
-            << QByteArray("1/1/1999 10:00:00") << 8 << QByteArray();
-    }
+    void okMovesByItsRecurrence_data() { addRecurrenceRows(); }
     void okMovesByItsRecurrence() {
         QFETCH(QByteArray, due);
-        QFETCH(int, rec);
-        QFETCH(QByteArray, expected);
+        QFETCH(int, code);
+        QFETCH(QByteArray, next);
+        const int rec = code;
+        const QByteArray& expected = next;
         AlertFixture f;
         f.clock.current = QDateTime(QDate(2100, 1, 1), QTime(0, 0)); // every entry is due
         const QByteArray other = line("12/31/99 23:59:59", "later");
