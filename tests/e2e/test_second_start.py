@@ -8,9 +8,11 @@ import glob
 import os
 import time
 
-import harness
-from bellnote_ui import FIRST_RUN_TEXT, Ui, configured
-from harness import check, wait_for
+from bellnote_e2e import runner
+from bellnote_e2e.app import App
+from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import FIRST_RUN_TEXT, Ui
 
 ALREADY_RUNNING = "Bellnote is already running."
 
@@ -107,7 +109,7 @@ def scenario(s):
     # Without settings a start would begin with the first-run message; a
     # refused copy never gets that far, and writes no settings.
     os.remove(s.registry_file)
-    third = harness.App(s)
+    third = App(s)
     third_ui = Ui(s, third)
     wait_for(lambda: running_box(third_ui), 15, f"the third copy's {ALREADY_RUNNING!r}")
     check(third_ui.window(pred=lambda w: FIRST_RUN_TEXT in third_ui.texts(w)) is None,
@@ -131,4 +133,4 @@ def scenario(s):
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "second_start")
+    runner.main(scenario, "second_start")
