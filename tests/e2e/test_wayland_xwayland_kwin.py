@@ -15,6 +15,8 @@ TOLERANCE = 24  # px between the alert's centre and the screen's (the title bar)
 
 
 def scenario(s):
+    # Every move of every window, for a failed run's logs.
+    s.spawn(["xev", "-root", "-event", "substructure"], "xev.log")
     server, app, ui, win, alert = steps.alert_through_xwayland(s, MESSAGE, LEAD)
     state = s.x.net_wm_state(alert)
     check("_NET_WM_STATE_ABOVE" in state, f"the alert is not kept on top: {state}")
@@ -24,7 +26,8 @@ def scenario(s):
     x, y, w, h, _ = s.x.geometry(alert)
     off = (x + w / 2 - SCREEN[0] / 2, y + h / 2 - SCREEN[1] / 2)
     check(max(abs(off[0]), abs(off[1])) <= TOLERANCE,
-          f"the alert at {x},{y} {w}x{h} is not in the middle of the screen")
+          f"the alert at {x},{y} {w}x{h} is not in the middle of the screen (its frame "
+          f"{s.x.frame_extents(alert)}; xev.log has how it got there)")
 
     # A window opened afterwards, as large as the screen and active.
     s.spawn(["xmessage", "-geometry", f"{SCREEN[0]}x{SCREEN[1]}+0+0",
