@@ -1,10 +1,7 @@
 #include "ui/ScreenCentre.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-#include <QWidget>
+#include "ui/FrameCentring.h"
 
 void centreOnScreen(QWidget& window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
+    FrameCentring::keepCentred(window);
 }

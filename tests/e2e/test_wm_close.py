@@ -8,7 +8,7 @@ import datetime as dt
 import signal
 import time
 
-from bellnote_e2e import desktops, runner
+from bellnote_e2e import desktops, runner, steps
 from bellnote_e2e.checks import check, run, wait_for
 from bellnote_e2e.schedule import Entry, alert_text, now_second, read_schedule, write_schedule
 from bellnote_e2e.settings import configured
@@ -49,6 +49,9 @@ def scenario(s):
                    "the alert's X window in openbox's frame")
     extents = s.x.frame_extents(wid)
     check(extents[2] > 5, f"openbox draws no title bar on the alert: {extents}")
+    # The alert comes in the middle of the screen, with its title bar: the
+    # frame that openbox adds after the window maps is allowed for.
+    steps.wait_centred(s, wid, "the alert")
 
     run(["xdotool", "windowactivate", "--sync", str(wid)], s.env)
     s.x.key("alt+F4")

@@ -3,10 +3,23 @@
 import datetime as dt
 
 from . import notifications, sni
-from .checks import check, wait_for
+from .checks import Failure, check, wait_for
 from .schedule import Entry, alert_text, now_second, read_schedule, write_schedule
 from .settings import configured
 from .ui import MENU_CAPTIONS, Ui
+from .x11 import off_centre
+
+
+def wait_centred(s, wid, what, tolerance=1, timeout=5):
+    """Waits until window wid, with the frame a window manager puts round it
+    (which comes after the window maps), sits in the middle of the screen."""
+    try:
+        wait_for(lambda: max(map(abs, off_centre(s.x.outer_geometry(wid)))) <= tolerance,
+                 timeout, f"{what} in the middle of the screen")
+    except Failure:
+        x, y, w, h = s.x.outer_geometry(wid)
+        raise Failure(f"{what} at {x},{y} {w}x{h} with its frame "
+                      f"{s.x.frame_extents(wid)} is not in the middle of the screen")
 
 
 def alert_x_window(session, pid):

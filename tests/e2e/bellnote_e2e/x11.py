@@ -107,6 +107,13 @@ class X11:
             return None
         return tuple(int(v) for v in out.split("=")[1].split(","))
 
+    def outer_geometry(self, wid):
+        """(x, y, width, height) of wid with the frame round it: what a person
+        sees of the window."""
+        x, y, w, h, _ = self.geometry(wid)
+        left, right, top, bottom = self.frame_extents(wid) or (0, 0, 0, 0)
+        return x - left, y - top, w + left + right, h + top + bottom
+
     def root_windows(self, prop):
         """A window list on the root window, as the window manager keeps it."""
         out = run(["xprop", "-root", prop], self.env)
@@ -141,6 +148,13 @@ class X11:
         if depth:
             args += ["-depth", str(depth)]
         run(args + [path], self.env, timeout=20)
+
+
+def off_centre(rect):
+    """How far (x, y) the middle of rect (x, y, width, height) lies from the
+    screen's."""
+    x, y, w, h = rect[:4]
+    return x + w / 2 - SCREEN[0] / 2, y + h / 2 - SCREEN[1] / 2
 
 
 class MapWatch:
