@@ -1,17 +1,16 @@
 """A Wayland desktop with XWayland (KWin): Bellnote, given only
 WAYLAND_DISPLAY and XWayland's DISPLAY, runs through XWayland, so its alert
-stays on top: centred and active when it comes, and a window opened after it
-stays below it even though that window is active then. Ok acknowledges the
-alert; no desktop notification goes out.
+stays on top: centred (with the frame KWin puts round it) and active when it
+comes, and a window opened after it stays below it even though that window is
+active then. Ok acknowledges the alert; no desktop notification goes out.
 The menu that the icon exports to the panel opens the about box."""
 
-from bellnote_e2e import desktops, runner, steps
+from bellnote_e2e import desktops, runner, steps, wayland
 from bellnote_e2e.checks import check, wait_for
 from bellnote_e2e.x11 import SCREEN
 
 MESSAGE = "Stretch your legs"
 LEAD = 6  # s from writing the schedule to the due second: room for start-up
-TOLERANCE = 24  # px between the alert's centre and the screen's (the title bar)
 
 
 def scenario(s):
@@ -23,11 +22,12 @@ def scenario(s):
     wait_for(lambda: s.x.root_windows("_NET_ACTIVE_WINDOW") == [alert], 5,
              "the alert to be the active window")
     check(win.has("ACTIVE"), "the alert is not active for AT-SPI")
-    x, y, w, h, _ = s.x.geometry(alert)
-    off = (x + w / 2 - SCREEN[0] / 2, y + h / 2 - SCREEN[1] / 2)
-    check(max(abs(off[0]), abs(off[1])) <= TOLERANCE,
-          f"the alert at {x},{y} {w}x{h} is not in the middle of the screen (its frame "
-          f"{s.x.frame_extents(alert)}; xev.log has how it got there)")
+    # With the frame KWin puts round it once it maps (xev.log of a failed run
+    # has how the windows moved).
+    frame = (wayland.BORDER, wayland.BORDER, wayland.TITLE_BAR, wayland.BORDER)
+    wait_for(lambda: s.x.frame_extents(alert) == frame, 5,
+             f"KWin's frame {frame} round the alert")
+    steps.wait_centred(s, alert, "the alert")
 
     # A window opened afterwards, as large as the screen and active.
     s.spawn(["xmessage", "-geometry", f"{SCREEN[0]}x{SCREEN[1]}+0+0",

@@ -7,7 +7,10 @@ choice of platform.
 
 Compositors: weston (headless, pixman renderer; its screenshooter, allowed
 with --debug, takes the screenshots) and KWin (--virtual), whose XWayland
-window manager keeps windows above as asked, which weston's does not.
+window manager keeps windows above as asked, which weston's does not. KWin
+frames every window with a window decoration of the tests' own (a title bar
+and borders), as a Plasma desktop frames them with its theme: whether KWin
+finds a decoration of its own depends on what else the machine has installed.
 """
 
 import glob
@@ -128,6 +131,37 @@ class Weston(Compositor):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+# A window decoration for KWin: a plain frame, a title bar of TITLE_BAR px
+# and borders of BORDER px, in KWin's QML decoration format.
+TITLE_BAR, BORDER = 30, 4
+DECORATION_ID = "kwin4_decoration_qml_bellnote_e2e"
+DECORATION_FILES = {
+    "metadata.json": f"""{{
+    "KPackageStructure": "KWin/Decoration",
+    "KPlugin": {{"Id": "{DECORATION_ID}", "Name": "Plain frame", "License": "MIT",
+                "Version": "1.0"}},
+    "X-Plasma-MainScript": "ui/main.qml"
+}}
+""",
+    "contents/ui/main.qml": f"""import QtQuick 2.0
+import org.kde.kwin.decoration 0.1
+
+Decoration {{
+    alpha: false
+    Component.onCompleted: {{
+        borders.left = {BORDER}; borders.right = {BORDER};
+        borders.top = {TITLE_BAR}; borders.bottom = {BORDER};
+        maximizedBorders.top = {TITLE_BAR};
+    }}
+    Rectangle {{
+        anchors.fill: parent
+        color: "#4060a0"
+    }}
+}}
+""",
+}
+
+
 class KWin(Compositor):
     label = "kwin"
 
@@ -136,8 +170,21 @@ class KWin(Compositor):
         return {"kwin_wayland": "kwin-wayland", "convert": "imagemagick",
                 "import": "imagemagick", **(XWAYLAND_TOOLS if self.xwayland else {})}
 
+    def _install_decoration(self):
+        s = self.session
+        folder = os.path.join(s.data_home, "kwin", "decorations", DECORATION_ID)
+        for name, text in DECORATION_FILES.items():
+            path = os.path.join(folder, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
+        with open(os.path.join(s.config, "kwinrc"), "w") as f:
+            f.write(f"[org.kde.kdecoration2]\nlibrary=org.kde.kwin.aurorae\n"
+                    f"theme={DECORATION_ID}\n")
+
     def _start_compositor(self):
         s = self.session
+        self._install_decoration()
         # A plain copy: the installed binary carries a file capability (for
         # real-time scheduling) that some sandboxes refuse to execute.
         kwin = os.path.join(s.root, "kwin_wayland")
