@@ -54,6 +54,9 @@ def main(scenario, name, desktop=None, prepare=None, installed=False):
     except BaseException as e:
         print(f"FAIL {name}: {e}", file=sys.stderr)
         traceback.print_exc()
+        for app in session.apps:  # had one ended (killed from outside, say)?
+            state = "running" if app.running() else f"ended with {app.proc.poll()}"
+            print(f"Bellnote {app.pid}: {state}", file=sys.stderr)
         if session.started and session.display.name:
             shot = os.path.join(args.artifacts, f"e2e-{name}-failure.png")
             try:
