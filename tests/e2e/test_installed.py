@@ -4,7 +4,8 @@ program's folder is not the user's to write), and a user of its own, made by
 this test, runs that copy on a session of its own. The first start makes
 $XDG_DATA_HOME/Bellnote private to the user with the default chime in it; an
 entry saved through the editor lands in Bellnote.rsf there, comes due with
-its alert and its sound, and a sound chosen in the settings lands there too.
+its alert and its sound, and a sound chosen in the settings lands there too;
+`Bellnote --quit` ends it.
 
 Making a user needs root. Without it the test says loudly that it did not run
 and ends as skipped; under CI a skip is a failure."""
@@ -20,6 +21,7 @@ import time
 import uuid
 
 from bellnote_e2e import runner
+from bellnote_e2e.app import quit_command
 from bellnote_e2e.checks import Failure, MUST_RUN, check, run, wait_for
 from bellnote_e2e.schedule import Entry, alert_text, read_schedule
 from bellnote_e2e.ui import Ui
@@ -97,6 +99,11 @@ def scenario(s):
     ui.press(ui.settings_dialog(), "&Close this window")
     wait_for(lambda: ui.window(name="Bellnote - Settings") is None, 5, "the settings to close")
     print("the chosen sound is in the data folder")
+
+    # The user ends it from a terminal.
+    p = quit_command(s)
+    check(p.returncode == 0, f"Bellnote --quit ended with {p.returncode}: {p.stderr!r}")
+    check(app.wait_ended(timeout=5) == 0, f"Bellnote ended with {app.proc.returncode}")
 
 
 def open_to_all(path):

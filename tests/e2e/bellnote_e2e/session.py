@@ -20,6 +20,22 @@ from .trays import Trayer
 from .x11 import X11
 
 
+# The sockets of a session (Bellnote's quit channel, the sound server's, the
+# compositor's, the accessibility bus) lie in its runtime folder, and a
+# socket's path holds at most 107 bytes. The longest name put there has 46.
+RUNTIME_PATH_MAX = 107 - 46 - 1
+
+
+def runtime_folder(root):
+    """A private runtime folder: in the session's folder when its path leaves
+    room for the sockets' names (a long TMPDIR may not), in /tmp otherwise."""
+    folder = os.path.join(root, "run")
+    if len(folder.encode()) <= RUNTIME_PATH_MAX:
+        os.mkdir(folder, 0o700)
+        return folder
+    return tempfile.mkdtemp(prefix="bellnote-e2e-run-", dir="/tmp")
+
+
 class Session:
     def __init__(self, name, exe, artifacts, desktop=None, installed=False):
         """installed: exe is an installed copy, run where it lies; its files
@@ -34,10 +50,10 @@ class Session:
         self.app_dir = os.path.join(self.root, "app")
         self.home = os.path.join(self.root, "home")
         self.config = os.path.join(self.home, ".config")
-        self.runtime = os.path.join(self.root, "run")
         self.logs = os.path.join(self.root, "logs")
-        for d in (self.app_dir, self.config, self.runtime, self.logs):
+        for d in (self.app_dir, self.config, self.logs):
             os.makedirs(d, mode=0o700)
+        self.runtime = runtime_folder(self.root)
         self.processes = Processes(self.logs)
         self.app = None  # the copy start_app started last
         self.apps = []  # every copy of Bellnote this session started
@@ -235,3 +251,4 @@ class Session:
             except Exception as e:  # the others still run
                 print(f"tear-down step failed: {e}", file=sys.stderr)
         shutil.rmtree(self.root, ignore_errors=True)
+        shutil.rmtree(self.runtime, ignore_errors=True)
