@@ -20,19 +20,11 @@ from .trays import Trayer
 from .x11 import X11
 
 
-# The sockets of a session (Bellnote's quit channel, the sound server's, the
-# compositor's, the accessibility bus) lie in its runtime folder, and a
-# socket's path holds at most 107 bytes. The longest name put there has 46.
-RUNTIME_PATH_MAX = 107 - 46 - 1
-
-
-def runtime_folder(root):
-    """A private runtime folder: in the session's folder when its path leaves
-    room for the sockets' names (a long TMPDIR may not), in /tmp otherwise."""
-    folder = os.path.join(root, "run")
-    if len(folder.encode()) <= RUNTIME_PATH_MAX:
-        os.mkdir(folder, 0o700)
-        return folder
+def runtime_folder():
+    """A private runtime folder with a short path. The session's sockets lie
+    there (Bellnote's quit channel, the sound server's, the compositor's, the
+    accessibility bus), and a socket's path has room for about 100 bytes: in
+    the session's folder under a long TMPDIR they would not fit."""
     return tempfile.mkdtemp(prefix="bellnote-e2e-run-", dir="/tmp")
 
 
@@ -53,7 +45,7 @@ class Session:
         self.logs = os.path.join(self.root, "logs")
         for d in (self.app_dir, self.config, self.logs):
             os.makedirs(d, mode=0o700)
-        self.runtime = runtime_folder(self.root)
+        self.runtime = runtime_folder()
         self.processes = Processes(self.logs)
         self.app = None  # the copy start_app started last
         self.apps = []  # every copy of Bellnote this session started
