@@ -51,8 +51,6 @@ void MainWindow::Form_Load() {
         [this] { menu_.systray().HookTrayWindow([this] { menu_.SysTrayMouseEventHandler(); }); });
     runStartupStep([this] { menu_.systray().AddTrayIcon(programIcon(), TrayMenu::tipText()); });
     window_.buildAlertControls();
-    // The native window made now, hidden, so the first alert only maps it.
-    window_.winId();
     window_.hide();
 }
 
