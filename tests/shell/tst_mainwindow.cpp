@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
+#include "app/BellnoteApplication.h"
 #include "platform/ConfigKeys.h"
 #include "platform/Topmost.h"
-#include "app/BellnoteApplication.h"
 #include "support/Controls.h"
 #include "support/WindowChecks.h"
 
@@ -142,10 +142,11 @@ private slots:
         QVERIFY(!f.window.isVisible());
     }
 
-    // The desktop hears of the alert whenever it shows, with the text it
-    // shows then, and when it goes.
+    // Where no window stays on top (native Wayland) the desktop hears of the
+    // alert whenever it shows, with the text it shows then, and when it goes.
     void alertReachesTheNotifier() {
         ShellFixture f;
+        f.cover.onTop = false;
         f.form.setAlertText(QStringLiteral("first"));
         f.form.showAlert();
         f.form.setAlertText(QStringLiteral("second"));

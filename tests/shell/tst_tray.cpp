@@ -35,7 +35,8 @@ class TestTray : public QObject {
     Q_OBJECT
 private slots:
     void hookStateMachine() {
-        Systray tray;
+        FakeTrayPresence presence;
+        Systray tray(presence);
         QSystemTrayIcon* icon = child<QSystemTrayIcon>(&tray, "TrayIcon");
         int first = 0, second = 0;
         tray.UnhookTrayWindow(); // without a hook: nothing, so the next hook takes effect
@@ -63,7 +64,8 @@ private slots:
     }
 
     void iconSignalReachesTheHandler() {
-        Systray tray;
+        FakeTrayPresence presence;
+        Systray tray(presence);
         QSystemTrayIcon* icon = child<QSystemTrayIcon>(&tray, "TrayIcon");
         int calls = 0;
         tray.HookTrayWindow([&] { ++calls; });
@@ -73,7 +75,8 @@ private slots:
     }
 
     void addAndRemoveIcon() {
-        Systray tray;
+        FakeTrayPresence presence;
+        Systray tray(presence);
         QSystemTrayIcon* icon = child<QSystemTrayIcon>(&tray, "TrayIcon");
         tray.AddTrayIcon(QIcon(), QStringLiteral("Bellnote is ON"));
         QVERIFY(icon->isVisible());
