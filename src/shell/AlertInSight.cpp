@@ -7,12 +7,13 @@ AlertInSight::AlertInSight(AlertCover& cover, AlertNotifier& notifier, Window wi
     : cover_(cover), notifier_(notifier), window_(std::move(window)) {}
 
 void AlertInSight::shown(const QString& text) {
+    const bool newText = text != text_;
     text_ = text;
     if (!showing_) {
         showing_ = true;
         placing_ = true;
     }
-    if (!cover_.staysOnTop() || notifying_)
+    if (!cover_.staysOnTop() || (notifying_ && newText))
         notifier_.alertShown(text_);
 }
 

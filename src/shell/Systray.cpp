@@ -19,11 +19,10 @@ void Systray::makeIcon() {
     connect(icon_, &QSystemTrayIcon::activated, this, &Systray::TrayWindowProc);
     if (menu_)
         icon_->setContextMenu(menu_);
-    if (shown_) {
-        icon_->setIcon(image_);
-        icon_->setToolTip(tip_);
+    icon_->setIcon(image_);
+    icon_->setToolTip(tip_);
+    if (shown_)
         icon_->show();
-    }
 }
 
 void Systray::AddTrayIcon(const QIcon& icon, const QString& tip) {

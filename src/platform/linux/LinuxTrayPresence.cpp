@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxTrayPresence.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -90,8 +91,20 @@ void LinuxTrayPresence::hostRegistered() {
 }
 
 void LinuxTrayPresence::lookForTrayManager() {
-    if (xembedTray_())
-        found();
+    if (!xembedTray_()) {
+        hostWaits_ = 0;
+        return;
+    }
+    if (hostWaits_ < HostWaitLooks && watcherWithoutHost()) {
+        ++hostWaits_;
+        return;
+    }
+    found();
+}
+
+// With a host the watcher would have been found already.
+bool LinuxTrayPresence::watcherWithoutHost() {
+    return bus_.isConnected() && bus_.interface()->isServiceRegistered(WatcherService);
 }
 
 void LinuxTrayPresence::found() {

@@ -17,12 +17,17 @@ class QDBusServiceWatcher;
 // Xfce's panel, LXQt, GNOME's AppIndicator extension), or an XEmbed tray
 // manager, which `xembedTray` looks for (none off X11). The host is watched
 // on the bus; the tray manager is looked for once a second while there is
-// none. Once either is found, all watching stops.
+// none. The toolkit prefers a host only when it is there as the icon is made,
+// so a tray manager that comes while a watcher on the bus has no host yet (a
+// panel that hosts both kinds, starting) is taken only after a few more
+// looks. Once either is found, all watching stops.
 class LinuxTrayPresence : public QObject, public TrayPresence {
     Q_OBJECT
 public:
     using Check = std::function<bool()>;
     static constexpr std::chrono::seconds PollInterval{1};
+    // Looks that a tray manager waits for a host a watcher is about to have.
+    static constexpr int HostWaitLooks = 3;
 
     // Looks once at once, waiting at most a moment for the bus's answer.
     explicit LinuxTrayPresence(const QDBusConnection& bus, Check xembedTray = {},
@@ -39,6 +44,7 @@ private:
     bool askHost();
     void askHostLater();
     void lookForTrayManager();
+    bool watcherWithoutHost();
     void found();
     void stopWatching();
 
@@ -47,6 +53,7 @@ private:
     QDBusServiceWatcher* watcher_ = nullptr;
     bool listening_ = false;
     QTimer poll_;
+    int hostWaits_ = 0;
     bool found_ = false;
     std::vector<std::function<void()>> waiting_;
 };
