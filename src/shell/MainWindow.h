@@ -31,7 +31,6 @@ public:
 
     AlertEngine& alerts() { return alerts_; }
     AlertWindow& alertWindow() { return window_; }
-    const AlertInSight& alertInSight() const { return sight_; }
     TrayMenu& trayMenu() { return menu_; }
 
     static QString firstRunText();

@@ -38,10 +38,6 @@ LinuxTrayPresence::LinuxTrayPresence(const QDBusConnection& bus, Check xembedTra
     : QObject(parent), bus_(bus), xembedTray_(std::move(xembedTray)) {
     poll_.setInterval(PollInterval);
     connect(&poll_, &QTimer::timeout, this, &LinuxTrayPresence::lookForTrayManager);
-    if (xembedTray_ && xembedTray_()) {
-        found_ = true;
-        return;
-    }
     if (bus_.isConnected()) {
         // Listening first, so a host that comes while we ask is not missed.
         // From any sender: the watcher's name may change hands.
@@ -56,8 +52,10 @@ LinuxTrayPresence::LinuxTrayPresence(const QDBusConnection& bus, Check xembedTra
             return;
         }
     }
-    if (xembedTray_)
-        poll_.start();
+    if (!xembedTray_)
+        return;
+    poll_.start();
+    lookForTrayManager();
 }
 
 LinuxTrayPresence::~LinuxTrayPresence() {

@@ -64,8 +64,9 @@ private slots:
         presence.whenAvailable([&] { ++appeared; });
         QCOMPARE(appeared, 1);
         // Found: nothing is looked for any more.
+        const int looksAtStart = trayLooks;
         QTest::qWait(1500);
-        QCOMPARE(trayLooks, 1);
+        QCOMPARE(trayLooks, looksAtStart);
     }
 
     // However the host comes, it is found when it comes, and once.
@@ -132,20 +133,30 @@ private slots:
     // a watcher it is taken at the next look.
     void aTrayManagerWaitsForAHostTheWatcherIsAboutToHave_data() {
         QTest::addColumn<bool>("watcher");
-        QTest::newRow("no watcher on the bus") << false;
-        QTest::newRow("a watcher without a host") << true;
+        QTest::addColumn<bool>("atStart");   // the tray manager runs already
+        QTest::addColumn<bool>("hostComes"); // while the tray manager waits
+        QTest::newRow("no watcher, the tray manager comes") << false << false << false;
+        QTest::newRow("no watcher, the tray manager runs") << false << true << false;
+        QTest::newRow("a watcher without a host, the tray manager comes") << true << false << false;
+        QTest::newRow("a watcher without a host, the tray manager runs") << true << true << false;
+        QTest::newRow("the host comes while the tray manager waits") << true << true << true;
     }
     void aTrayManagerWaitsForAHostTheWatcherIsAboutToHave() {
         QFETCH(bool, watcher);
+        QFETCH(bool, atStart);
+        QFETCH(bool, hostComes);
         if (watcher)
             startWatcher(false);
-        std::atomic<bool> running = false;
+        std::atomic<bool> running = atStart;
         LinuxTrayPresence presence(presenceBus(), [&] { return running.load(); });
-        QVERIFY(!presence.available());
+        QCOMPARE(presence.available(), atStart && !watcher);
         running = true;
         QTest::qWait(1500);
         QCOMPARE(presence.available(), !watcher);
-        if (watcher) {
+        if (hostComes) {
+            hostRegisters();
+            QTRY_VERIFY_WITH_TIMEOUT(presence.available(), 500);
+        } else if (watcher) {
             // No host came: the tray manager is taken after all.
             QTRY_VERIFY_WITH_TIMEOUT(presence.available(),
                                      (LinuxTrayPresence::HostWaitLooks + 1) * 1000);
