@@ -10,6 +10,8 @@ packages=(
   g++ cmake make pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libsndfile1-dev libpulse-dev libbenchmark-dev
+  # the X desktop read directly: the XEmbed tray, a full-screen window over the alert
+  libxcb1-dev libx11-dev
   # translations: lrelease/lupdate, and Qt's own catalogues (OK, Cancel, ...)
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   fonts-dejavu-core
@@ -28,7 +30,7 @@ test_packages=(
   pulseaudio pulseaudio-utils sox
   # PipeWire as the sound server (its pulse server and session manager)
   pipewire-bin pipewire-pulse wireplumber
-  # desktop driving
+  # desktop driving (x11-utils also has xmessage, the window that goes full-screen)
   xdotool x11-utils imagemagick
   # a window manager that draws a close button on every window
   openbox wmctrl
