@@ -9,6 +9,8 @@ packages=(
   g++ cmake make pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libsndfile1-dev libpulse-dev libbenchmark-dev
+  # iCalendar import and export
+  libical-dev
   # translations: lrelease/lupdate, and Qt's own catalogues (OK, Cancel, ...)
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   fonts-dejavu-core
