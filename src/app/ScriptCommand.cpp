@@ -12,7 +12,7 @@ int runScriptCommand(const CommandRequest& request, const QString& appFolder, Ma
     ConsoleBoxes boxes;
     ConsoleEnd end;
     ScheduleStore store(appFolder, serial, boxes, end);
-    const CommandOutcome outcome = ScheduleCommands(store, clock).run(request);
+    const CommandOutcome outcome = ScheduleCommands(store, serial, clock).run(request);
     out << outcome.out;
     err << outcome.err;
     out.flush();

@@ -48,13 +48,16 @@ QString printable(const QString& text) {
     return out;
 }
 
+QString fields(const Entry& entry) {
+    return QStringLiteral("%1\t%2\t%3\t%4")
+        .arg(IsoTime::format(entry.due), recurrenceName(entry.recurrence), kindName(entry.kind),
+             printable(EntryLine::toDisplay(entry.text)));
+}
+
 QString row(qsizetype number, const std::optional<Entry>& entry) {
     if (!entry)
         return QStringLiteral("%1\tdamaged").arg(number);
-    return QStringLiteral("%1\t%2\t%3\t%4\t%5")
-        .arg(number)
-        .arg(IsoTime::format(entry->due), recurrenceName(entry->recurrence), kindName(entry->kind),
-             printable(EntryLine::toDisplay(entry->text)));
+    return QString::number(number) + u'\t' + fields(*entry);
 }
 
 QJsonObject object(qsizetype number, const std::optional<Entry>& entry) {

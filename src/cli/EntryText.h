@@ -21,8 +21,9 @@ QString kindName(TaskKind kind);
 // DEL, C1) as \xNN, so no byte of it can drive the terminal.
 QString printable(const QString& text);
 
-// "N<TAB>due<TAB>recurrence<TAB>kind<TAB>text"; an entry that does not read
-// is "N<TAB>damaged".
+// "due<TAB>recurrence<TAB>kind<TAB>text"
+QString fields(const Entry& entry);
+// "N<TAB>" and the fields; an entry that does not read is "N<TAB>damaged".
 QString row(qsizetype number, const std::optional<Entry>& entry);
 // {"number", "damaged", "due", "recurrence", "kind", "text"}; for a damaged
 // entry the last four are null.

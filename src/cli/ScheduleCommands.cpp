@@ -3,9 +3,16 @@
 #include "cli/EntryText.h"
 #include "cli/IsoTime.h"
 #include "platform/BellnoteError.h"
+#include "platform/FileAccess.h"
+#include "platform/MachineSerial.h"
 #include "store/EntryLine.h"
+#include "store/LineCodec.h"
+#include "store/ScheduleConversion.h"
 #include "store/ScheduleEdit.h"
 #include "store/ScheduleStore.h"
+#include "store/WrittenEntry.h"
+
+#include <QDir>
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -18,10 +25,14 @@ CommandOutcome failed(const BellnoteError& error) {
                                    QStringLiteral("; the schedule was not changed."));
 }
 
+bool sameEntry(const Entry& a, const Entry& b) {
+    return a.due == b.due && a.recurrence == b.recurrence && a.kind == b.kind && a.text == b.text;
+}
+
 } // namespace
 
-ScheduleCommands::ScheduleCommands(ScheduleStore& store, Clock& clock)
-    : store_(store), clock_(clock) {}
+ScheduleCommands::ScheduleCommands(ScheduleStore& store, MachineSerial& serial, Clock& clock)
+    : store_(store), serial_(serial), clock_(clock) {}
 
 CommandOutcome ScheduleCommands::run(const CommandRequest& request) {
     switch (request.action) {
@@ -31,9 +42,10 @@ CommandOutcome ScheduleCommands::run(const CommandRequest& request) {
         return list(request);
     case CommandRequest::Action::Remove:
         return remove(request);
+    case CommandRequest::Action::ImportSchedule:
+        return importSchedule(request);
     case CommandRequest::Action::Export:
     case CommandRequest::Action::Import:
-    case CommandRequest::Action::ImportSchedule:
         break;
     }
     return CommandOutcome::refused(QStringLiteral("This command is not known here."));
@@ -123,4 +135,91 @@ CommandOutcome ScheduleCommands::remove(const CommandRequest& request) {
     } catch (const BellnoteError& error) {
         return failed(error);
     }
+}
+
+CommandOutcome ScheduleCommands::addAll(const QList<Addition>& additions,
+                                        const QStringList& notes) {
+    try {
+        ScheduleEdit edit(store_);
+        QList<Entry> present;
+        present.reserve(edit.count() + additions.size());
+        for (qsizetype i = 0; i < edit.count(); ++i) {
+            if (const std::optional<Entry> entry = edit.entry(i))
+                present << *entry;
+        }
+        QString added;
+        QString already;
+        for (const Addition& addition : additions) {
+            const bool known =
+                std::any_of(present.cbegin(), present.cend(),
+                            [&addition](const Entry& e) { return sameEntry(e, addition.entry); });
+            if (known) {
+                already += QStringLiteral("Already in the schedule, not added: ") +
+                           EntryText::fields(addition.entry) + u'\n';
+                continue;
+            }
+            edit.append(EntryLine::compose(addition.entry));
+            present << addition.entry;
+            added +=
+                QStringLiteral("Added: ") + EntryText::row(edit.count(), addition.entry) + u'\n';
+            if (!addition.note.isEmpty())
+                added += QStringLiteral("  ") + addition.note + u'\n';
+        }
+        edit.commit();
+        CommandOutcome outcome;
+        for (const QString& note : notes)
+            outcome.out += note + u'\n';
+        outcome.out += added + already;
+        if (added.isEmpty())
+            outcome.out += QStringLiteral("Nothing was added.\n");
+        return outcome;
+    } catch (const BellnoteError& error) {
+        return failed(error);
+    }
+}
+
+CommandOutcome ScheduleCommands::importSchedule(const CommandRequest& request) {
+    const QString shown = QDir::toNativeSeparators(request.path);
+    QByteArray text;
+    try {
+        text = FileAccess::readAll(request.path);
+    } catch (const BellnoteError& error) {
+        return CommandOutcome::refused(
+            QStringLiteral("Cannot read %1: %2").arg(shown, error.numberedText()));
+    }
+    using Reading = ScheduleConversion::Reading;
+    const ScheduleConversion::Analysis analysis =
+        ScheduleConversion::analyse(text, LineCodec::keyFor(serial_.serial()), false);
+    switch (analysis.reading) {
+    case Reading::Empty:
+        return addAll({}, {QStringLiteral("%1 holds no entries.").arg(shown)});
+    case Reading::Unreadable:
+        return CommandOutcome::refused(
+            QStringLiteral("%1 is not a schedule Bellnote can read: with no key does every line "
+                           "read as an entry. Nothing was added.")
+                .arg(shown));
+    case Reading::Ambiguous:
+        return CommandOutcome::refused(
+            QStringLiteral("%1 has too few entries to tell which computer's key wrote it. "
+                           "Nothing was added.")
+                .arg(shown));
+    case Reading::Unwritable:
+        return CommandOutcome::refused(
+            QStringLiteral("An entry of %1 holds a character that this computer's key cannot "
+                           "store. Nothing was added.")
+                .arg(shown));
+    case Reading::Own:
+    case Reading::Foreign:
+        break;
+    }
+    QList<Addition> additions;
+    for (const QByteArray& plain : analysis.plain)
+        additions.append({*WrittenEntry::read(plain), {}});
+    const QString origin = analysis.reading == Reading::Own
+                               ? QStringLiteral("%1 was written on this computer.").arg(shown)
+                               : QStringLiteral("%1 was written on another computer; its %2 "
+                                                "entries are converted for this one.")
+                                     .arg(shown)
+                                     .arg(analysis.plain.size());
+    return addAll(additions, {origin});
 }

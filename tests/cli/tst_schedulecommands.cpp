@@ -338,6 +338,98 @@ private slots:
         QCOMPARE(outcome.out, QStringLiteral("Removed: 1\tdamaged\n"));
         QCOMPARE(f.lines(), QList<QByteArray>{ThreeEntries[0]});
     }
+
+    void importSchedule_data() {
+        QTest::addColumn<QByteArray>("key"); // what the file was written with
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QString>("first"); // the first line of standard output or error
+        QTest::newRow("another computer's")
+            << QByteArray("908070605") << 25 << false
+            << "%1 was written on another computer; its 25 entries are converted for this one.";
+        QTest::newRow("a ten-digit key with zeros")
+            << QByteArray("2000000001") << 40 << false
+            << "%1 was written on another computer; its 40 entries are converted for this one.";
+        QTest::newRow("this computer's")
+            << QByteArray("234567890") << 5 << false << "%1 was written on this computer.";
+        QTest::newRow("a damaged line")
+            << QByteArray("908070605") << 25 << true
+            << "Bellnote: %1 is not a schedule Bellnote can read: with no key does every line "
+               "read as an entry. Nothing was added.";
+        QTest::newRow("one line: too few")
+            << QByteArray("908070605") << 1 << false
+            << "Bellnote: %1 has too few entries to tell which computer's key wrote it. Nothing "
+               "was added.";
+    }
+    void importSchedule() {
+        QFETCH(QByteArray, key);
+        QFETCH(int, lines);
+        QFETCH(bool, damaged);
+        QFETCH(QString, first);
+        CliFixture f;
+        f.writeLines({ThreeEntries[0]});
+        const QByteArray before = f.file();
+        QList<QByteArray> plain;
+        QByteArray text;
+        for (int i = 0; i < lines; ++i) {
+            const QDate date = QDate(2026, 1, 1).addDays(i * 37 % 3000);
+            plain << EntryLine::join(QStringLiteral("%1/%2/%3 %4:%5:%6")
+                                         .arg(date.month())
+                                         .arg(date.day())
+                                         .arg(date.year() % 100, 2, 10, QLatin1Char('0'))
+                                         .arg(i % 24, 2, 10, QLatin1Char('0'))
+                                         .arg(i * 7 % 60, 2, 10, QLatin1Char('0'))
+                                         .arg(i * 13 % 60, 2, 10, QLatin1Char('0'))
+                                         .toLatin1(),
+                                     static_cast<Recurrence>(i % 6),
+                                     QStringLiteral("Entry %1 ☕").arg(i).toUtf8(),
+                                     i % 3 ? TaskKind::Message : TaskKind::Run);
+            text += (damaged && i == lines / 2 ? QByteArray("\x02\x02")
+                                               : LineCodec::encode(plain.last(), key)) +
+                    "\r\n";
+        }
+        const QString path = f.folder.file(QStringLiteral("copied.rsf"));
+        f.folder.write(QStringLiteral("copied.rsf"), text);
+        CommandRequest request;
+        request.action = CommandRequest::Action::ImportSchedule;
+        request.path = path;
+        const CommandOutcome outcome = f.run(request);
+        QVERIFY(f.boxes.shown.isEmpty());
+        QCOMPARE(f.folder.read(QStringLiteral("copied.rsf")), text); // never touched
+        if (first.startsWith(QStringLiteral("Bellnote: "))) {
+            QCOMPARE(outcome.code, CommandOutcome::Refused);
+            QCOMPARE(outcome.err, first.arg(path) + "\n");
+            QCOMPARE(f.file(), before);
+            return;
+        }
+        QCOMPARE(outcome.code, CommandOutcome::Done);
+        const QStringList out = outcome.out.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(out.value(0), first.arg(path));
+        QCOMPARE(out.size(), 1 + lines);
+        QCOMPARE(out.value(1),
+                 QStringLiteral("Added: ") + EntryText::row(2, EntryLine::cut(plain[0])));
+        QCOMPARE(f.lines(), QList<QByteArray>{ThreeEntries[0]} + plain);
+        // Again: everything is there already.
+        const QByteArray once = f.file();
+        const CommandOutcome again = f.run(request);
+        QCOMPARE(again.code, CommandOutcome::Done);
+        QCOMPARE(again.out.count(QStringLiteral("Already in the schedule, not added: ")), lines);
+        QVERIFY(again.out.endsWith(QStringLiteral("Nothing was added.\n")));
+        QCOMPARE(f.file(), once);
+    }
+
+    void importScheduleThatCannotBeRead() {
+        CliFixture f;
+        CommandRequest request;
+        request.action = CommandRequest::Action::ImportSchedule;
+        request.path = f.folder.file(QStringLiteral("none.rsf"));
+        const CommandOutcome outcome = f.run(request);
+        QCOMPARE(outcome.code, CommandOutcome::Refused);
+        QVERIFY2(outcome.err.startsWith(QStringLiteral("Bellnote: Cannot read ") + request.path +
+                                        QStringLiteral(": Error 2: ")),
+                 qPrintable(outcome.err));
+        QVERIFY(!f.hasFile());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestScheduleCommands)
