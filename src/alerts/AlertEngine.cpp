@@ -73,8 +73,10 @@ void AlertEngine::checkSchedule() {
     } else {
         window_.setAlertText(head + text);
     }
-    window_.showAlert();
+    // The sound first: its worker opens the file and connects to the sound
+    // server while the window is shown, so both reach the user together.
     playSoundIfEnabled();
+    window_.showAlert();
 }
 
 void AlertEngine::startProgramOnce() {

@@ -12,7 +12,6 @@
 #include "platform/InstanceLock.h"
 #include "platform/QuitChannel.h"
 #include "platform/SystemServices.h"
-#include "shell/BellIcon.h"
 #include "shell/MainWindow.h"
 #include "store/ScheduleStore.h"
 
@@ -70,12 +69,7 @@ int main(int argc, char** argv) {
     BellnoteApplication app(argc, argv);
     if (!platform.isEmpty())
         qunsetenv("QT_QPA_PLATFORM");
-    BellnoteApplication::setApplicationName(QStringLiteral("Bellnote"));
-    BellnoteApplication::setApplicationVersion(QStringLiteral(BELLNOTE_VERSION));
-    // The program lives in the notification area; hiding its windows does not end it.
-    BellnoteApplication::setQuitOnLastWindowClosed(false);
-    // Every window carries the program's icon unless it sets one of its own.
-    BellnoteApplication::setWindowIcon(programIcon());
+    BellnoteApplication::takeProgramIdentity();
 
     const QString exeFolder = BellnoteApplication::applicationDirPath();
     const QString appFolder = applicationFolder();

@@ -13,6 +13,7 @@ class QMenu;
 class ScheduleStore;
 class SettingsDialog;
 class StatusList;
+class QWidget;
 struct Services;
 
 // The main form's right-button menu "RTMenu" on the notification-area icon,
@@ -20,7 +21,9 @@ struct Services;
 class TrayMenu : public QObject {
     Q_OBJECT
 public:
-    TrayMenu(Services& services, ScheduleStore& store, QObject* parent = nullptr);
+    // `alert`: the window that a window opened here must not cover.
+    TrayMenu(Services& services, ScheduleStore& store, const QWidget& alert,
+             QObject* parent = nullptr);
     ~TrayMenu() override;
 
     void SysTrayMouseEventHandler();
@@ -49,6 +52,7 @@ public:
 private:
     Services& services_;
     ScheduleStore& store_;
+    const QWidget& alert_;
     Systray systray_;
     std::unique_ptr<QMenu> menu_;
     QPointer<AboutBox> aboutWindow_;

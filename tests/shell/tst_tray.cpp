@@ -8,7 +8,9 @@
 #include "status/StatusList.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 // Counts the times a widget is shown.
@@ -157,6 +159,39 @@ private slots:
         QTRY_VERIFY(!f.menu.editorWindow());
         items[1]->trigger();
         QVERIFY(f.menu.editorWindow());
+    }
+
+    // A window opened from the menu while an alert is up lands clear of the
+    // alert; without an alert it keeps its own place.
+    void windowsOpenClearOfTheAlert() {
+        ShellFixture f;
+        f.configured();
+        f.form.setAlertText(QStringLiteral("due"));
+        f.form.showAlert();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        const QList<QAction*> items = f.menu.RTMenu()->actions();
+        for (int i = 0; i < 4; ++i)
+            items[i]->trigger();
+        const QList<QWidget*> opened{f.menu.aboutWindow(), f.menu.editorWindow(),
+                                     f.menu.statusWindow(), f.menu.settingsWindow()};
+        for (QWidget* w : opened) {
+            QVERIFY(w && w->isVisible());
+            QVERIFY2(!w->frameGeometry().intersects(f.window.frameGeometry()),
+                     qPrintable(w->objectName()));
+        }
+        QVERIFY(f.window.isVisible());
+    }
+
+    void aboutBoxOpensCentredWithoutAnAlert() {
+        ShellFixture f;
+        f.configured();
+        f.menu.AboutBellnote_RTMenu_Click();
+        QWidget* about = f.menu.aboutWindow();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // Within the frame the test platform draws.
+        const QPoint off = about->frameGeometry().center() - screen.center();
+        QVERIFY2(off.manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
     }
 
     void closeConfirmation_data() {
