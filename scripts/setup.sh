@@ -25,6 +25,8 @@ test_packages=(
   # autostart entry, launcher, metainfo and package checks
   desktop-file-utils appstream lintian
   libglib2.0-bin python3-gi gir1.2-glib-2.0
+  # time zones for the iCalendar tests
+  tzdata
   # sound
   pulseaudio pulseaudio-utils sox
   # PipeWire as the sound server (its pulse server and session manager)

@@ -1,8 +1,11 @@
 #include "cli/ScheduleCommands.h"
 
+#include "cli/CalendarExport.h"
+#include "cli/CalendarImport.h"
 #include "cli/EntryText.h"
 #include "cli/IsoTime.h"
 #include "platform/BellnoteError.h"
+#include "platform/Clock.h"
 #include "platform/FileAccess.h"
 #include "platform/MachineSerial.h"
 #include "store/EntryLine.h"
@@ -45,8 +48,9 @@ CommandOutcome ScheduleCommands::run(const CommandRequest& request) {
     case CommandRequest::Action::ImportSchedule:
         return importSchedule(request);
     case CommandRequest::Action::Export:
+        return exportCalendar(request);
     case CommandRequest::Action::Import:
-        break;
+        return importCalendar(request);
     }
     return CommandOutcome::refused(QStringLiteral("This command is not known here."));
 }
@@ -222,4 +226,54 @@ CommandOutcome ScheduleCommands::importSchedule(const CommandRequest& request) {
                                      .arg(shown)
                                      .arg(analysis.plain.size());
     return addAll(additions, {origin});
+}
+
+CommandOutcome ScheduleCommands::exportCalendar(const CommandRequest& request) {
+    CommandOutcome outcome;
+    QList<Entry> entries;
+    try {
+        const ScheduleEdit edit(store_);
+        for (qsizetype i = 0; i < edit.count(); ++i) {
+            if (const std::optional<Entry> entry = edit.entry(i))
+                entries << *entry;
+            else
+                outcome.addError(
+                    QStringLiteral("entry %1 is damaged and is not exported.").arg(i + 1));
+        }
+    } catch (const BellnoteError& error) {
+        return CommandOutcome::refused(error.numberedText());
+    }
+    const QByteArray calendar = CalendarExport::write(entries, clock_.now());
+    if (request.path == u"-") {
+        outcome.out = QString::fromUtf8(calendar);
+        return outcome;
+    }
+    const QString shown = QDir::toNativeSeparators(request.path);
+    try {
+        FileAccess::replaceAtomically(request.path, calendar);
+    } catch (const BellnoteError& error) {
+        return CommandOutcome::refused(
+            QStringLiteral("Cannot write %1: %2").arg(shown, error.numberedText()));
+    }
+    outcome.out = QStringLiteral("Wrote %1 entries to %2.\n").arg(entries.size()).arg(shown);
+    return outcome;
+}
+
+CommandOutcome ScheduleCommands::importCalendar(const CommandRequest& request) {
+    const QString shown = QDir::toNativeSeparators(request.path);
+    QByteArray text;
+    try {
+        text = FileAccess::readAll(request.path);
+    } catch (const BellnoteError& error) {
+        return CommandOutcome::refused(
+            QStringLiteral("Cannot read %1: %2").arg(shown, error.numberedText()));
+    }
+    const CalendarImport::Result calendar = CalendarImport::read(text, clock_.now());
+    if (!calendar.broken.isEmpty())
+        return CommandOutcome::refused(
+            QStringLiteral("%1 is broken at %2. Nothing was added.").arg(shown, calendar.broken));
+    QList<Addition> additions;
+    for (const CalendarImport::Item& item : calendar.items)
+        additions.append({item.entry, item.note});
+    return addAll(additions, calendar.passed);
 }

@@ -42,6 +42,8 @@ private:
     CommandOutcome list(const CommandRequest& request);
     CommandOutcome remove(const CommandRequest& request);
     CommandOutcome importSchedule(const CommandRequest& request);
+    CommandOutcome exportCalendar(const CommandRequest& request);
+    CommandOutcome importCalendar(const CommandRequest& request);
 
     ScheduleStore& store_;
     MachineSerial& serial_;
