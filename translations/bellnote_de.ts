@@ -224,8 +224,8 @@
 <context>
     <name>NoTrayNotice</name>
     <message>
-        <source>No notification area was found. Bellnote keeps running and shows its alerts; its icon appears when a notification area starts. To end it, run: Bellnote --quit</source>
-        <translation>Es wurde kein Infobereich gefunden. Bellnote läuft weiter und zeigt seine Erinnerungen; sein Symbol erscheint, sobald ein Infobereich startet. Zum Beenden ausführen: Bellnote --quit</translation>
+        <source>No notification area was found. Bellnote keeps running and shows its alerts; its icon appears when a notification area starts (on GNOME: the AppIndicator extension). Starting Bellnote again, from the application menu or a terminal, opens its choices. To end it, run: Bellnote --quit</source>
+        <translation>Es wurde kein Infobereich gefunden. Bellnote läuft weiter und zeigt seine Erinnerungen; sein Symbol erscheint, sobald ein Infobereich startet (unter GNOME: die Erweiterung AppIndicator). Ein erneuter Start von Bellnote, aus dem Anwendungsmenü oder einem Terminal, öffnet seine Auswahl. Zum Beenden ausführen: Bellnote --quit</translation>
     </message>
 </context>
 <context>

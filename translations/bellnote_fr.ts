@@ -224,8 +224,8 @@
 <context>
     <name>NoTrayNotice</name>
     <message>
-        <source>No notification area was found. Bellnote keeps running and shows its alerts; its icon appears when a notification area starts. To end it, run: Bellnote --quit</source>
-        <translation>Aucune zone de notification n&apos;a été trouvée. Bellnote continue de fonctionner et affiche ses alertes ; son icône apparaît dès qu&apos;une zone de notification démarre. Pour le fermer, lancez : Bellnote --quit</translation>
+        <source>No notification area was found. Bellnote keeps running and shows its alerts; its icon appears when a notification area starts (on GNOME: the AppIndicator extension). Starting Bellnote again, from the application menu or a terminal, opens its choices. To end it, run: Bellnote --quit</source>
+        <translation>Aucune zone de notification n&apos;a été trouvée. Bellnote continue de fonctionner et affiche ses alertes ; son icône apparaît dès qu&apos;une zone de notification démarre (sous GNOME : l&apos;extension AppIndicator). Relancer Bellnote, depuis le menu des applications ou un terminal, ouvre ses choix. Pour le fermer, lancez : Bellnote --quit</translation>
     </message>
 </context>
 <context>

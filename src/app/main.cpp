@@ -9,8 +9,9 @@
 #include "app/Translations.h"
 #include "cli/CommandRequest.h"
 #include "platform/AppFolder.h"
+#include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
-#include "platform/QuitChannel.h"
+#include "platform/ProcessLimits.h"
 #include "platform/SystemServices.h"
 #include "shell/MainWindow.h"
 #include "store/ScheduleStore.h"
@@ -24,6 +25,9 @@
 
 namespace {
 
+// How long a second start waits for the running copy to answer.
+constexpr std::chrono::seconds HandOverWait{3};
+
 // The application folder: beside the program in a build tree or a portable
 // copy, the user's data folder for an installed one. Needs a core application.
 QString applicationFolder() {
@@ -36,12 +40,13 @@ QString applicationFolder() {
 } // namespace
 
 int main(int argc, char** argv) {
+    raiseOpenFileLimit();
     // --help, --version, --quit, the scripting commands and mistakes are
     // answered before any window.
     const auto quit = [] {
         QTextStream err(stderr);
         const QString folder = applicationFolder();
-        return quitRunningCopy(QuitChannel(folder), folder, err);
+        return quitRunningCopy(InstanceChannel(folder), folder, err);
     };
     // The scripting commands need the machine's serial and the clock only;
     // nothing on their way shows a window.
@@ -81,17 +86,34 @@ int main(int argc, char** argv) {
     // Before any window or tray icon: a second copy on this folder ends here.
     // The lock is held until main() returns.
     InstanceLock lock(appFolder);
-    if (!claimAppFolder(lock, services.boxes))
+    const auto comeForward = [&appFolder] {
+        return InstanceChannel(appFolder)
+            .ask(InstanceChannel::Request::Show, {}, HandOverWait)
+            .ok();
+    };
+    if (!claimAppFolder(lock, services.boxes, comeForward))
         return 0;
     app.setFailureServices(&services.boxes, &services.end);
 
     ScheduleStore store(services.appFolder, services.serial, services.boxes, services.end);
     MainWindow form(services, store);
-    // Bellnote --quit, and the session's end, take the tray menu's way out.
-    QuitChannel quitChannel(appFolder);
-    if (!quitChannel.listen(lock, [&form] { form.trayMenu().endProgram(); }))
+    // Bellnote --quit, and the session's end, take the tray menu's way out;
+    // queued, so the reply goes out first.
+    InstanceChannel channel(appFolder);
+    channel.handle(InstanceChannel::Request::Quit, [&form](const QJsonObject&) {
+        QMetaObject::invokeMethod(
+            &form, [&form] { form.trayMenu().endProgram(); }, Qt::QueuedConnection);
+        return InstanceChannel::Reply::doneUntilExit();
+    });
+    // A second start: the running copy comes forward with the menu's choices.
+    channel.handle(InstanceChannel::Request::Show, [&form](const QJsonObject&) {
+        QMetaObject::invokeMethod(
+            &form, [&form] { form.trayMenu().showChoices(); }, Qt::QueuedConnection);
+        return InstanceChannel::Reply::done();
+    });
+    if (!channel.listen(lock))
         qWarning("Bellnote: cannot listen on %s; Bellnote --quit will not reach this copy",
-                 qPrintable(quitChannel.socketPath()));
+                 qPrintable(channel.socketPath()));
     app.setQuitHandler([&form] { form.trayMenu().endProgram(); });
     form.Form_Load();
     QTextStream err(stderr);

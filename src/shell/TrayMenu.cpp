@@ -6,6 +6,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "settings/SettingsDialog.h"
+#include "shell/ChoicesWindow.h"
 #include "status/StatusList.h"
 #include "store/ScheduleStore.h"
 #include "ui/ScreenCentre.h"
@@ -65,7 +66,7 @@ TrayMenu::TrayMenu(Services& services, ScheduleStore& store, const QWidget& aler
 
 TrayMenu::~TrayMenu() {
     for (QWidget* w : std::initializer_list<QWidget*>{aboutWindow_, editorWindow_, statusWindow_,
-                                                      settingsWindow_})
+                                                      settingsWindow_, choicesWindow_})
         delete w;
 }
 
@@ -80,6 +81,17 @@ StatusList* TrayMenu::statusWindow() const {
 }
 SettingsDialog* TrayMenu::settingsWindow() const {
     return settingsWindow_;
+}
+ChoicesWindow* TrayMenu::choicesWindow() const {
+    return choicesWindow_;
+}
+
+void TrayMenu::showChoices() {
+    showSingle(choicesWindow_, alert_, [this] {
+        auto* window = new ChoicesWindow(*menu_);
+        centreOnScreen(*window);
+        return window;
+    });
 }
 
 void TrayMenu::SysTrayMouseEventHandler() {

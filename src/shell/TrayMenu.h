@@ -8,6 +8,7 @@
 #include <memory>
 
 class AboutBox;
+class ChoicesWindow;
 class EntryForm;
 class QMenu;
 class ScheduleStore;
@@ -35,6 +36,10 @@ public:
     // The close confirmation's ending answer, without the question: also for
     // --quit and the session's end. Never returns.
     void endProgram();
+    // The menu's choices in a window of their own, raised and focused: the way
+    // in where no notification area shows the icon.
+    void showChoices();
+    ChoicesWindow* choicesWindow() const;
     // The settings dialog as the first run shows it: modal, until closed.
     void runFirstSettings();
 
@@ -59,4 +64,5 @@ private:
     QPointer<EntryForm> editorWindow_;
     QPointer<StatusList> statusWindow_;
     QPointer<SettingsDialog> settingsWindow_;
+    QPointer<ChoicesWindow> choicesWindow_;
 };

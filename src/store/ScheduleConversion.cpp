@@ -6,6 +6,7 @@
 #include "store/EntryLine.h"
 #include "store/KeyRecovery.h"
 #include "store/LineCodec.h"
+#include "store/ScheduleEdit.h"
 #include "store/ScheduleStore.h"
 
 namespace {
@@ -94,7 +95,7 @@ bool ScheduleConversion::offerAtStart(ScheduleStore& store, MessageBoxes& boxes,
     const QString path = store.schedulePath();
     QByteArray text;
     try {
-        const FileAccess::ExclusiveLock lock(store.lockPath());
+        const FileAccess::ExclusiveLock lock(ScheduleEdit::lockedFolder(store));
         if (!FileAccess::exists(path))
             return false;
         text = FileAccess::readAll(path);
@@ -108,7 +109,7 @@ bool ScheduleConversion::offerAtStart(ScheduleStore& store, MessageBoxes& boxes,
     if (boxes.show(questionText(analysis.plain.size()), MsgIcon::Warning, MsgButtons::YesNo) !=
         MsgAnswer::Yes)
         return false;
-    const FileAccess::ExclusiveLock lock(store.lockPath());
+    const FileAccess::ExclusiveLock lock(ScheduleEdit::lockedFolder(store));
     // Another writer may have been at it while the question was open: only
     // the file that was asked about is converted.
     if (!FileAccess::exists(path) || FileAccess::readAll(path) != text)

@@ -4,13 +4,19 @@
 #include "store/EntryLine.h"
 #include "store/ScheduleStore.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const QByteArray CrLf("\r\n");
 
 } // namespace
 
-ScheduleEdit::ScheduleEdit(ScheduleStore& store) : store_(store), lock_(store.lockPath()) {
+QString ScheduleEdit::lockedFolder(const ScheduleStore& store) {
+    return QFileInfo(store.schedulePath()).path();
+}
+
+ScheduleEdit::ScheduleEdit(ScheduleStore& store) : store_(store), lock_(lockedFolder(store)) {
     const QString path = store_.schedulePath();
     if (!FileAccess::exists(path))
         return;

@@ -33,6 +33,8 @@ public:
     void append(const QByteArray& plain);
     void remove(qsizetype index);
     bool changed() const { return changed_; }
+    // The folder whose lock every writer of the schedule takes.
+    static QString lockedFolder(const ScheduleStore& store);
     // Writes the file if anything changed: atomically, or removes it when no
     // line is left. Passes a failure on; the file then is as it was.
     void commit();

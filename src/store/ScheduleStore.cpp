@@ -41,13 +41,9 @@ QString ScheduleStore::schedulePath() const {
     return appFolder_ + u'/' + AppFiles::Schedule;
 }
 
-QString ScheduleStore::lockPath() const {
-    return schedulePath() + QStringLiteral(".lock");
-}
-
 void ScheduleStore::removeStaleTemporaries() {
     try {
-        const FileAccess::ExclusiveLock lock(lockPath());
+        const FileAccess::ExclusiveLock lock(appFolder_);
         FileAccess::removeStaleTemporaries(schedulePath());
     } catch (const BellnoteError&) {
         // A folder we cannot write to holds none of ours.
@@ -174,7 +170,7 @@ void ScheduleStore::AppendEntry(const QByteArray& line) {
     const QByteArray stored = storedForm(line);
     {
         // Read again under the lock: another writer's change stays in.
-        const FileAccess::ExclusiveLock lock(lockPath());
+        const FileAccess::ExclusiveLock lock(appFolder_);
         const QString path = schedulePath();
         QByteArray text = FileAccess::exists(path) ? FileAccess::readAll(path) : QByteArray();
         appendStored(text, stored);
@@ -192,7 +188,7 @@ bool ScheduleStore::readWithout(qint32 index, QByteArray& text) {
 }
 
 bool ScheduleStore::RemoveEntry(qint32 index) {
-    const FileAccess::ExclusiveLock lock(lockPath());
+    const FileAccess::ExclusiveLock lock(appFolder_);
     QByteArray text;
     if (!readWithout(index, text))
         return false;
@@ -203,7 +199,7 @@ bool ScheduleStore::RemoveEntry(qint32 index) {
 bool ScheduleStore::MoveEntry(qint32 index, const QByteArray& line) {
     const QByteArray stored = storedForm(line);
     {
-        const FileAccess::ExclusiveLock lock(lockPath());
+        const FileAccess::ExclusiveLock lock(appFolder_);
         QByteArray text;
         if (!readWithout(index, text))
             return false;

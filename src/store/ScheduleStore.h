@@ -30,9 +30,9 @@ public:
     ScheduleStore(QString appFolder, MachineSerial& serial, MessageBoxes& boxes, ProgramEnd& end,
                   QObject* parent = nullptr);
 
+    // Every read-modify-write of it holds the folder's exclusive lock
+    // (FileAccess::ExclusiveLock) and reads the file again under it.
     QString schedulePath() const;
-    // Every read-modify-write of the schedule holds an exclusive lock on this file.
-    QString lockPath() const;
     // Clears temporary files that a killed write left beside the schedule.
     void removeStaleTemporaries();
 

@@ -5,11 +5,13 @@
 #include "about/AboutBox.h"
 #include "editor/EntryForm.h"
 #include "settings/SettingsDialog.h"
+#include "shell/ChoicesWindow.h"
 #include "status/StatusList.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -192,6 +194,41 @@ private slots:
         const QPoint off = about->frameGeometry().center() - screen.center();
         QVERIFY2(off.manhattanLength() <= 4,
                  qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+    }
+
+    // The menu's choices in a window: same captions, same order, same deeds,
+    // one window however often it is asked for.
+    void choicesWindowOffersTheMenu() {
+        ShellFixture f;
+        f.configured();
+        f.menu.showChoices();
+        ChoicesWindow* choices = f.menu.choicesWindow();
+        QVERIFY(choices && choices->isVisible());
+        QCOMPARE(choices->windowTitle(), QStringLiteral("Bellnote"));
+        f.menu.showChoices();
+        QCOMPARE(f.menu.choicesWindow(), choices);
+
+        const QList<QPushButton*> buttons = choices->findChildren<QPushButton*>();
+        QStringList captions;
+        for (const QPushButton* b : buttons)
+            captions << b->text();
+        QStringList menuCaptions;
+        for (const QAction* a : f.menu.RTMenu()->actions())
+            menuCaptions << a->text();
+        QCOMPARE(captions, menuCaptions);
+
+        QTest::mouseClick(buttons[0], Qt::LeftButton);
+        QVERIFY(f.menu.aboutWindow() && f.menu.aboutWindow()->isVisible());
+        QVERIFY(!choices->isVisible());
+        f.menu.showChoices();
+        QTest::mouseClick(buttons[2], Qt::LeftButton);
+        QVERIFY(f.menu.statusWindow() && f.menu.statusWindow()->isVisible());
+        // Close asks first, as the menu does; Ok keeps the program running.
+        f.menu.showChoices();
+        f.boxes.answers << MsgAnswer::Ok;
+        QTest::mouseClick(buttons[4], Qt::LeftButton);
+        QCOMPARE(f.boxes.texts(), QStringList{TrayMenu::closeText()});
+        QCOMPARE(f.end.calls, 0);
     }
 
     void closeConfirmation_data() {

@@ -17,7 +17,22 @@
 #include <QTest>
 #include <QTextDocument>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
+
+// Sets this process's soft limit of file sizes; gives the one it replaced.
+// A write past it fails with EFBIG, as on a full disk (SIGXFSZ ignored).
+rlim_t fileSizeLimit(rlim_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t before = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return before;
+}
 
 QByteArray entry(const QByteArray& due, const QByteArray& text, char rec = '0', char task = '0') {
     return due + '\x01' + rec + '\x01' + text + '\x01' + task;
@@ -397,12 +412,13 @@ private slots:
         s.writeFile({A, B, C});
         s.open();
         s.store.FindNextDue();
-        // A folder where the lock file belongs: every rewrite of the schedule fails.
-        QVERIFY(QDir(s.fake.folder.path()).mkdir("Bellnote.rsf.lock"));
+        // No file may grow past a byte (a full disk, say): every rewrite of the schedule fails.
+        const auto unlimited = fileSizeLimit(1);
         s.selectRow(2);
         s.deleteSelected();
+        fileSizeLimit(unlimited);
         QCOMPARE(s.fake.boxes.texts().size(), 2);
-        QCOMPARE(s.fake.boxes.shown[1].text, QStringLiteral("Error 21: Is a directory"));
+        QCOMPARE(s.fake.boxes.shown[1].text, QStringLiteral("Error 27: File too large"));
         QCOMPARE(s.fake.boxes.shown[1].icon, MsgIcon::Critical);
         QCOMPARE(s.fake.end.calls, 0);
         QCOMPARE(s.file(), fileOf({A, B, C}));
@@ -410,7 +426,6 @@ private slots:
         QCOMPARE(s.column(0), (QStringList{"1", "2", "3"}));
         QCOMPARE(s.store.nextDue().text, QByteArray("Call the office"));
         // Once the fault is gone the same window deletes.
-        QVERIFY(QDir(s.fake.folder.path()).rmdir("Bellnote.rsf.lock"));
         s.selectRow(2);
         s.deleteSelected();
         QCOMPARE(s.file(), fileOf({A, C}));

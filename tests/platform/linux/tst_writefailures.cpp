@@ -182,7 +182,8 @@ private slots:
         const ChildReport report = runLimited(old.size() + 1, boxes, [&] {
             registry.RegWrite(ConfigKeys::Startup, QStringLiteral("1"));
         });
-        QVERIFY2(report.failure.contains("Unable to save registry key"), qPrintable(report.failure));
+        QVERIFY2(report.failure.contains("Unable to save registry key"),
+                 qPrintable(report.failure));
         QCOMPARE(dir.read("registry.ini"), old);
         QCOMPARE(registry.RegRead(ConfigKeys::BatAlrmVal), QStringLiteral("10"));
         QCOMPARE(temporariesIn(dir.path()), QStringList());
@@ -200,6 +201,26 @@ private slots:
                      (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
                  QFile::Permissions());
         QCOMPARE(temporariesIn(s.folder.path()), QStringList());
+    }
+
+    // The writers' lock puts nothing in the folder: from the first start on
+    // it holds the schedule and nothing else.
+    void theFolderHoldsOnlyTheSchedule() {
+        Store s;
+        const auto names = [&] {
+            return QDir(s.folder.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        };
+        s.mod.removeStaleTemporaries();
+        s.mod.LoadSchedule();
+        QCOMPARE(names(), QStringList());
+        s.mod.AppendEntry(entry("3/7/26 09:05:00", "a"));
+        s.mod.LoadSchedule();
+        QVERIFY(s.mod.MoveEntry(0, entry("3/8/26 09:05:00", "a")));
+        QCOMPARE(names(), QStringList{"Bellnote.rsf"});
+        s.mod.LoadSchedule();
+        QVERIFY(s.mod.RemoveEntry(0));
+        QCOMPARE(names(), QStringList());
     }
 
     // Two copies of the program (or a script) writing at once: every change
