@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
         const std::unique_ptr<SystemServices> system =
             makeSystemServices(userPlaces(folder, QCoreApplication::applicationDirPath()));
         Services& services = system->services();
-        return runScriptCommand(request, folder, services.serial, services.clock, out, err);
+        return runScriptCommand(request, InstanceChannel(folder), folder, services.serial,
+                                services.clock, out, err);
     };
     if (const std::optional<int> code = answerCommandLine(argc, argv, quit, schedule))
         return *code;
@@ -111,6 +112,9 @@ int main(int argc, char** argv) {
             &form, [&form] { form.trayMenu().showChoices(); }, Qt::QueuedConnection);
         return InstanceChannel::Reply::done();
     });
+    // Bellnote --add, --remove and --import from a terminal change the
+    // schedule through this copy, so it follows at once.
+    serveScriptCommands(channel, store, services.serial, services.clock);
     if (!channel.listen(lock))
         qWarning("Bellnote: cannot listen on %s; Bellnote --quit will not reach this copy",
                  qPrintable(channel.socketPath()));
