@@ -18,7 +18,8 @@ ScheduleOptions::ScheduleOptions()
     : add_(QStringLiteral("add"),
            QStringLiteral("Add an entry due at WHEN: \"YYYY-MM-DD HH:MM[:SS]\" in local time, "
                           "or +N followed by s, m, h or d (seconds, minutes, hours, days from "
-                          "now). TEXT, the one argument, is the message."),
+                          "now). TEXT, the one argument after the options, is the message "
+                          "(after -- when it starts with a dash)."),
            QStringLiteral("WHEN")),
       every_(QStringLiteral("every"),
              QStringLiteral("With --add: repeat the entry every day, week, fortnight (fifteen "
@@ -51,10 +52,7 @@ ScheduleOptions::ScheduleOptions()
 void ScheduleOptions::addTo(QCommandLineParser& parser) const {
     parser.addOptions(
         {add_, every_, run_, list_, json_, remove_, text_, export_, import_, importSchedule_});
-    parser.addPositionalArgument(QStringLiteral("TEXT"),
-                                 QStringLiteral("With --add: the message, or with --run the "
-                                                "program or file to start."),
-                                 QStringLiteral("[TEXT]"));
+    // TEXT is described with --add; the usage line stays "[options]".
 }
 
 bool ScheduleOptions::anySet(const QCommandLineParser& parser) const {
