@@ -17,7 +17,8 @@ struct CliFixture {
     static constexpr qint32 Serial = 1234567890; // the key "234567890"
 
     CliFixture()
-        : serial(Serial), store(folder.path(), serial, boxes, end), commands(store, serial, clock) {}
+        : serial(Serial), store(folder.path(), serial, boxes, end), commands(store, serial, clock) {
+    }
 
     QByteArray key() const { return LineCodec::keyFor(Serial); }
     QByteArray file() const { return folder.read(QStringLiteral("Bellnote.rsf")); }
