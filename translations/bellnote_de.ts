@@ -248,6 +248,10 @@
         <source>Bellnote updated</source>
         <translation>Bellnote aktualisiert</translation>
     </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -311,6 +315,10 @@
     <message>
         <source>Sr.No.|Date/Time                             |Message                                                                              </source>
         <translation>Nr.|Datum/Uhrzeit                             |Nachricht                                                                              </translation>
+    </message>
+    <message>
+        <source>Damaged line</source>
+        <translation>Beschädigte Zeile</translation>
     </message>
 </context>
 <context>

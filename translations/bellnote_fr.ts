@@ -248,6 +248,10 @@
         <source>Bellnote updated</source>
         <translation>Bellnote mis à jour</translation>
     </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation>Ligne %1 : %2</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>
@@ -311,6 +315,10 @@
     <message>
         <source>Sr.No.|Date/Time                             |Message                                                                              </source>
         <translation>N°|Date/Heure                             |Message                                                                              </translation>
+    </message>
+    <message>
+        <source>Damaged line</source>
+        <translation>Ligne endommagée</translation>
     </message>
 </context>
 <context>

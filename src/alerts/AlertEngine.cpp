@@ -144,10 +144,14 @@ void AlertEngine::OkCmd_Click() {
         window_.hideAlert();
         return;
     }
-    // Act only on the entry whose alert the user has seen.
+    // Act only on the entry whose alert the user has seen. The record is
+    // emptied and read again all the same: one that no longer matches the
+    // file, or points past its table, would raise the alert again at once.
     if (!recordHoldsAlert()) {
+        store_.clearPending();
         forgetAlert();
         window_.hideAlert();
+        reloadAfterChange();
         return;
     }
     const Entry& pending = store_.nextDue();

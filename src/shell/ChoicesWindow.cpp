@@ -1,6 +1,7 @@
 #include "shell/ChoicesWindow.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,4 +25,12 @@ ChoicesWindow::ChoicesWindow(const QMenu& menu, QWidget* parent) : QWidget(paren
     // Wide enough for a window manager to write the title in full.
     setFixedSize(qMax(sizeHint().width(), 5 * fontMetrics().horizontalAdvance(windowTitle())),
                  sizeHint().height());
+}
+
+void ChoicesWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

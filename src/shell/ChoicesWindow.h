@@ -11,4 +11,8 @@ class ChoicesWindow : public QWidget {
     Q_OBJECT
 public:
     explicit ChoicesWindow(const QMenu& menu, QWidget* parent = nullptr);
+
+protected:
+    // Escape puts it away, as it does a menu.
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -129,6 +129,7 @@ def scenario(s):
         print("the other copy handed over")
         check_handover(s, loser, uis[loser], uis[winner])
         s.key("Escape")
+        wait_for(lambda: choices_window(uis[winner]) is None, 5, "Escape to put the choices away")
 
     time.sleep(1.5)  # a copy that went on running would be in the tray by now
     check(winner.running(), "the running copy ended")

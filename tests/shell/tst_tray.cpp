@@ -229,6 +229,11 @@ private slots:
         QTest::mouseClick(buttons[4], Qt::LeftButton);
         QCOMPARE(f.boxes.texts(), QStringList{TrayMenu::closeText()});
         QCOMPARE(f.end.calls, 0);
+        // Escape puts the window away.
+        f.menu.showChoices();
+        QVERIFY(choices->isVisible());
+        QTest::keyClick(choices, Qt::Key_Escape);
+        QVERIFY(!choices->isVisible());
     }
 
     void closeConfirmation_data() {
