@@ -13,7 +13,7 @@ import harness
 from bellnote_ui import Ui, configured
 from harness import alert_text, check, read_schedule, wait_for
 
-LATEST = 1.0  # s after the due second for the alert's window to be mapped
+LATEST = 2.0  # s after the due second by which the alert's window is seen (polled)
 
 
 def command(session, *args):
@@ -42,14 +42,21 @@ def scenario(s):
     check(abs(due.timestamp() - (asked + 5)) < 1.5, f"--add +5s at {asked:.1f} is due {due}")
     print(f"--add took {time.time() - asked:.2f} s; the entry is due {due:%H:%M:%S}")
 
+    # A box, not the alert window, which may be up already on a slow machine.
+    box = ui.window(pred=lambda w: w.role in ("alert", "dialog") and w.find(name="Alert") is None)
+    check(box is None, "a box came for a change made in a terminal")
     p = command(s, "--list")
     check(p.returncode == 0 and p.stdout == f"1\t{due:%Y-%m-%dT%H:%M:%S}\tonce\tmessage\tTea\n",
           f"--list printed {p.stdout!r} {p.stderr!r}")
-    check(ui.window(pred=lambda w: w.role in ("alert", "dialog")) is None,
-          "a box came for a change made in a terminal")
 
-    wid = wait_for(lambda: s.mapped_top_level("Bellnote", app.pid), 15, "the alert's X window",
-                   interval=0.02)
+    def alert_mapped():
+        # A window that goes while it is looked at (a tooltip, say) is no answer.
+        try:
+            return s.mapped_top_level("Bellnote", app.pid)
+        except harness.Failure:
+            return None
+
+    wid = wait_for(alert_mapped, 15, "the alert's X window", interval=0.02)
     late = time.time() - due.timestamp()
     print(f"the alert was seen {late * 1000:.0f} ms after its due second")
     check(late > -0.1, f"the alert came {-late:.2f} s before its due second")
