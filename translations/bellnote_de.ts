@@ -229,6 +229,16 @@
     </message>
 </context>
 <context>
+    <name>ScheduleConversion</name>
+    <message numerus="yes">
+        <source>This schedule was written on another computer. Convert its %n entries for this computer?</source>
+        <translation>
+            <numerusform>Diese Erinnerungsliste wurde auf einem anderen Computer geschrieben. Ihre %n Erinnerung für diesen Computer umwandeln?</numerusform>
+            <numerusform>Diese Erinnerungsliste wurde auf einem anderen Computer geschrieben. Ihre %n Erinnerungen für diesen Computer umwandeln?</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ScheduleStore</name>
     <message>
         <source>Corrupt Installation, Uninstall Bellnote and Reinstall the same !</source>

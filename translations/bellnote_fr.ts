@@ -229,6 +229,16 @@
     </message>
 </context>
 <context>
+    <name>ScheduleConversion</name>
+    <message numerus="yes">
+        <source>This schedule was written on another computer. Convert its %n entries for this computer?</source>
+        <translation>
+            <numerusform>Cette liste de rappels a été écrite sur un autre ordinateur. Convertir son rappel (%n) pour cet ordinateur ?</numerusform>
+            <numerusform>Cette liste de rappels a été écrite sur un autre ordinateur. Convertir ses %n rappels pour cet ordinateur ?</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ScheduleStore</name>
     <message>
         <source>Corrupt Installation, Uninstall Bellnote and Reinstall the same !</source>

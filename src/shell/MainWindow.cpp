@@ -4,11 +4,14 @@
 #include "platform/AlertNotifier.h"
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
+#include "platform/MachineSerial.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "shell/BellIcon.h"
 #include "shell/StartupSettings.h"
+#include "store/LineCodec.h"
+#include "store/ScheduleConversion.h"
 #include "store/ScheduleStore.h"
 
 #include <QCoreApplication>
@@ -48,6 +51,11 @@ void MainWindow::Form_Load() {
     });
     runStartupStep([this] { Registry_Reader(); });
     runStartupStep([this] { store_.removeStaleTemporaries(); });
+    // A schedule written under another machine's key is offered for conversion first.
+    runStartupStep([this] {
+        ScheduleConversion::offerAtStart(store_, services_.boxes,
+                                         LineCodec::keyFor(services_.serial.serial()));
+    });
     runStartupStep([this] { store_.LoadSchedule(); });
     runStartupStep([this] { store_.FindNextDue(); });
     runStartupStep(

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "platform/ConfigKeys.h"
+#include "store/LineCodec.h"
 
 #include <QFile>
 #include <QTest>
@@ -166,6 +167,52 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.start());
         QCOMPARE(f.boxes.texts(), QStringList{ScheduleStore::corruptText()});
         QVERIFY(!f.trayIcon()->isVisible());
+    }
+
+    // A schedule from another computer: one question at start-up; Yes loads
+    // its entries, No starts as before, with the failure of the load shown.
+    void scheduleFromAnotherComputer_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("yes") << int(MsgAnswer::Yes);
+        QTest::newRow("no") << int(MsgAnswer::No);
+    }
+    void scheduleFromAnotherComputer() {
+        QFETCH(int, answer);
+        ShellFixture f(1234567890);
+        f.configured();
+        const QByteArray foreignKey = "908070605";
+        QByteArray text;
+        QList<QByteArray> plain;
+        for (int i = 1; i <= 6; ++i) {
+            plain << QStringLiteral("%1/%2/27 10:0%3:00\x01%4\x01"
+                                    "Entry number %5\x01%6")
+                         .arg(i)
+                         .arg(i * 4)
+                         .arg(i)
+                         .arg(i % 6)
+                         .arg(i)
+                         .arg(i % 2)
+                         .toLatin1();
+            text += LineCodec::encode(plain.last(), foreignKey) + "\r\n";
+        }
+        f.folder.write("Bellnote.rsf", text);
+        f.boxes.answers << static_cast<MsgAnswer>(answer);
+        f.start();
+        QCOMPARE(f.boxes.shown.value(0).text,
+                 QStringLiteral("This schedule was written on another computer. Convert its 6 "
+                                "entries for this computer?"));
+        if (answer == int(MsgAnswer::Yes)) {
+            QCOMPARE(f.boxes.shown.size(), 1);
+            QCOMPARE(f.store.lines(), plain);
+            QCOMPARE(f.store.nextDue().text, QByteArray("Entry number 1"));
+            QCOMPARE(f.folder.read("Bellnote.rsf.old"), text);
+        } else {
+            QCOMPARE(f.boxes.texts().mid(1),
+                     QStringList{"Error 5: Invalid procedure call or argument"});
+            QCOMPARE(f.folder.read("Bellnote.rsf"), text);
+            QVERIFY(!f.folder.exists("Bellnote.rsf.old"));
+        }
+        QVERIFY(f.trayIcon() && f.trayIcon()->isVisible());
     }
 };
 
