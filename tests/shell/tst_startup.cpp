@@ -2,6 +2,7 @@
 
 #include "platform/ConfigKeys.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QTest>
 
@@ -99,6 +100,44 @@ private slots:
         QVERIFY(f.trayIcon()->isVisible());
         for (const char* name : {"Text1", "OkCmd", "delaytxt", "delaycmd", "Label1"})
             QVERIFY2(f.window.findChild<QWidget*>(name), name);
+    }
+
+    // On a full disk the first-run dialog cannot save; start-up must still
+    // get past it: the user is told, and a second close leaves it.
+    void firstRunDialogThatCannotSaveCanBeLeft() {
+        ShellFixture f;
+        f.set(ConfigKeys::BatAlrm, QStringLiteral("0"));
+        f.writeOneEntry('0');
+        f.autostart.failWith = 28;
+        bool openAfterFirstClose = false;
+        bool forced = false;
+        QTimer::singleShot(0, &f.window, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            child<QCheckBox>(dialog, "StartupChkbx")->setChecked(true);
+            dialog->close();
+            openAfterFirstClose = dialog->isVisible();
+            if (dialog->isVisible())
+                dialog->close();
+            // Never hang the test: end the loop past the dialog's own handling.
+            if (dialog->isVisible()) {
+                forced = true;
+                dialog->QDialog::done(QDialog::Rejected);
+            }
+        });
+        f.form.Form_Load();
+        QVERIFY(openAfterFirstClose);
+        QVERIFY(!forced);
+        QCOMPARE(f.boxes.shown.size(), 2);
+        QCOMPARE(f.boxes.shown[0].text, MainWindow::firstRunText());
+        QVERIFY2(f.boxes.shown[1].text.startsWith("Error 28: "), qPrintable(f.boxes.shown[1].text));
+        // The settings that could be written were; start-up went on to the end.
+        QCOMPARE(f.get(ConfigKeys::Startup), QStringLiteral("1"));
+        QVERIFY(!f.autostart.present());
+        QCOMPARE(f.store.entryCount(), 1);
+        QVERIFY(f.trayIcon()->isVisible());
+        QVERIFY(!f.window.isVisible());
     }
 
     void firstRunTextIsExact() {

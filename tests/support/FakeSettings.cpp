@@ -17,6 +17,8 @@ void FakeSettings::RegWrite(const QString& path, const QString& data) {
     partsOf(path);
     if (unreachable)
         throw writeFailure(path, Store);
+    if (failWith)
+        throw writeFailure(path, Store, failWith);
     values.insert(path, data);
 }
 
@@ -24,5 +26,7 @@ void FakeSettings::RegDelete(const QString& path) {
     partsOf(path);
     if (unreachable || !values.contains(path))
         throw deleteFailure(path);
+    if (failWith)
+        throw writeFailure(path, Store, failWith);
     values.remove(path);
 }
