@@ -2,11 +2,13 @@
 
 #include "editor/EntryForm.h"
 #include "platform/AlertNotifier.h"
+#include "platform/AppFiles.h"
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
+#include "settings/SoundFileCopy.h"
 #include "shell/StartupSettings.h"
 #include "store/ScheduleStore.h"
 
@@ -43,7 +45,11 @@ void MainWindow::Form_Load() {
         alerts_.setBatteryAlarm(battery.enabled, battery.threshold);
     });
     runStartupStep([this] { Registry_Reader(); });
-    runStartupStep([this] { store_.removeStaleTemporaries(); });
+    runStartupStep([this] {
+        store_.removeStaleTemporaries();
+        // This copy holds the folder now: no other sound copy is at work.
+        removeInterruptedCopies(services_.appFolder + u'/' + AppFiles::Sound);
+    });
     runStartupStep([this] { store_.LoadSchedule(); });
     runStartupStep([this] { store_.FindNextDue(); });
     runStartupStep(

@@ -3,6 +3,7 @@
 #include "platform/ConfigKeys.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -196,6 +197,24 @@ private slots:
         f.start();
         QVERIFY(!f.folder.exists("Bellnote.rsf.q7Zr2B"));
         QCOMPARE(f.store.entryCount(), 1);
+    }
+
+    // A sound copy cut off half way leaves its temporary file; the next start
+    // takes it away and leaves every other file of the folder alone.
+    void interruptedSoundCopiesGoAtStart() {
+        ShellFixture f;
+        f.configured();
+        const QStringList kept = {"MTP.wav", "MTP.wav.Ab1", "MTP.wav.Ab12Cd7", "xMTP.wav.Ab12Cd",
+                                  "chime.wav.Ab12Cd"};
+        for (const QString& name : kept + QStringList{"MTP.wav.Ab12Cd", "MTP.wav.000000"})
+            f.folder.write(name, "RIFF");
+        f.start();
+        QStringList left = QDir(f.folder.path()).entryList(QDir::Files);
+        left.removeAll(QStringLiteral("Bellnote.rsf.lock"));
+        left.sort();
+        QStringList expected = kept;
+        expected.sort();
+        QCOMPARE(left, expected);
     }
 
     void corruptScheduleEndsTheProgram() {
