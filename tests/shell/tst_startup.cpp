@@ -46,6 +46,11 @@ private slots:
                                                  << "abc"
                                                  << "0" << false << 0 << "0"
                                                  << "10" << false;
+        // Any value that can be read counts, the empty one too.
+        QTest::newRow("empty startup") << "0"
+                                       << "10"
+                                       << "" << false << 0 << "0"
+                                       << "10" << false;
         QTest::newRow("alarm empty") << ""
                                      << "25"
                                      << "7" << false << 0 << "0"
@@ -86,6 +91,44 @@ private slots:
         QCOMPARE(f.trayIcon()->toolTip(), QStringLiteral("Bellnote is ON"));
         QVERIFY(!f.window.isVisible());
         QVERIFY(f.rightClickOpensTheMenu());
+    }
+
+    // Start-up reads the battery settings, then runs the first-run check (its
+    // box, then the settings dialog), and only then loads and scans the schedule.
+    void startUpOrder() {
+        ShellFixture f;
+        f.set(ConfigKeys::BatAlrm, QStringLiteral("1"));
+        f.set(ConfigKeys::BatAlrmVal, QStringLiteral("25"));
+        f.writeOneEntry('0');
+        QStringList events;
+        const auto note = [&](const QString& what) {
+            events << QStringLiteral("%1 (battery alarm %2, %3 entries, %4)")
+                          .arg(what)
+                          .arg(f.form.alerts().batteryAlarm().enabled ? "on" : "off")
+                          .arg(f.store.entryCount())
+                          .arg(f.store.hasPending() ? "pending" : "nothing pending");
+        };
+        f.boxes.whileOpen = [&](const RecordedBox& box) {
+            if (box.text == MainWindow::firstRunText())
+                note(QStringLiteral("first-run box"));
+        };
+        QTimer::singleShot(0, &f.window, [&] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                note(modal->windowTitle());
+                modal->close();
+            }
+        });
+        f.form.Form_Load();
+        note(QStringLiteral("started"));
+        QCOMPARE(events, (QStringList{
+                             "first-run box (battery alarm on, 0 entries, nothing pending)",
+                             "Bellnote - Settings (battery alarm on, 0 entries, nothing pending)",
+                             "started (battery alarm on, 1 entries, pending)",
+                         }));
+        // The battery settings are read before the first-run check's STARTUP.
+        const QStringList& reads = f.settings.reads;
+        QVERIFY(reads.indexOf(ConfigKeys::BatAlrmVal) >= 0);
+        QVERIFY(reads.indexOf(ConfigKeys::BatAlrmVal) < reads.indexOf(ConfigKeys::Startup));
     }
 
     // The alert window's controls (and the fonts they load) come after the icon.

@@ -8,6 +8,7 @@ const QString Store = QStringLiteral("memory");
 
 QString FakeSettings::RegRead(const QString& path) const {
     partsOf(path); // failure 5 for a malformed path, as everywhere
+    reads << path;
     if (unreachable || !values.contains(path))
         throw readFailure(path);
     return values.value(path);

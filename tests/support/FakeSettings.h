@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 // The registry paths in memory, with the failures of the real ones. While
 // `unreachable`, nothing can be read or written, as with a settings file
@@ -19,4 +20,6 @@ public:
     QMap<QString, QString> values; // by full path
     bool unreachable = false;
     int failWith = 0;
+    // Every path read, in order.
+    mutable QStringList reads;
 };
