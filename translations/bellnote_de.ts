@@ -302,6 +302,10 @@
         <source>Start at Windows startup</source>
         <translation>Mit Windows starten</translation>
     </message>
+    <message>
+        <source>Not all settings could be saved. Close this window again to try once more; it then closes even if saving fails.</source>
+        <translation>Nicht alle Einstellungen konnten gespeichert werden. Schließen Sie dieses Fenster erneut, um es noch einmal zu versuchen; es schließt sich dann auch, wenn das Speichern fehlschlägt.</translation>
+    </message>
 </context>
 <context>
     <name>SingleInstance</name>

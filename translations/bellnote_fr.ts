@@ -302,6 +302,10 @@
         <source>Start at Windows startup</source>
         <translation>Lancer au démarrage de Windows</translation>
     </message>
+    <message>
+        <source>Not all settings could be saved. Close this window again to try once more; it then closes even if saving fails.</source>
+        <translation>Certains réglages n&apos;ont pas pu être enregistrés. Fermez de nouveau cette fenêtre pour réessayer ; elle se ferme alors même si l&apos;enregistrement échoue.</translation>
+    </message>
 </context>
 <context>
     <name>SingleInstance</name>

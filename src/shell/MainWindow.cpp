@@ -2,6 +2,7 @@
 
 #include "editor/EntryForm.h"
 #include "platform/AlertNotifier.h"
+#include "platform/AppFiles.h"
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
 #include "platform/MachineSerial.h"
@@ -9,6 +10,7 @@
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "shell/BellIcon.h"
+#include "settings/SoundFileCopy.h"
 #include "shell/StartupSettings.h"
 #include "store/LineCodec.h"
 #include "store/ScheduleConversion.h"
@@ -50,7 +52,11 @@ void MainWindow::Form_Load() {
         alerts_.setBatteryAlarm(battery.enabled, battery.threshold);
     });
     runStartupStep([this] { Registry_Reader(); });
-    runStartupStep([this] { store_.removeStaleTemporaries(); });
+    runStartupStep([this] {
+        store_.removeStaleTemporaries();
+        // This copy holds the folder now: no other sound copy is at work.
+        removeInterruptedCopies(services_.appFolder + u'/' + AppFiles::Sound);
+    });
     // A schedule written under another machine's key is offered for conversion first.
     runStartupStep([this] {
         ScheduleConversion::offerAtStart(store_, services_.boxes,
