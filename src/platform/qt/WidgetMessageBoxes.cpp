@@ -1,7 +1,6 @@
 #include "platform/qt/WidgetMessageBoxes.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -24,6 +23,14 @@ QMessageBox::Icon toQt(MsgIcon icon) {
 
 } // namespace
 
+QPushButton* WidgetMessageBoxes::addButton(QMessageBox& box, QMessageBox::StandardButton which) {
+    QPushButton* button = box.addButton(which);
+    const auto [shared, first] = buttonIcons_.try_emplace(which, button->icon());
+    if (!first)
+        button->setIcon(shared->second);
+    return button;
+}
+
 MsgAnswer WidgetMessageBoxes::show(const QString& text, MsgIcon icon, MsgButtons buttons,
                                    const QString& title) {
     // The box belongs to no window, so nothing hands the keyboard back to the
@@ -34,9 +41,9 @@ MsgAnswer WidgetMessageBoxes::show(const QString& text, MsgIcon icon, MsgButtons
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
     box.setIcon(toQt(icon));
-    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    QPushButton* ok = addButton(box, QMessageBox::Ok);
     if (buttons == MsgButtons::OkCancel)
-        box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+        box.setEscapeButton(addButton(box, QMessageBox::Cancel));
     else
         box.setEscapeButton(ok); // a box with only OK: Escape answers OK
     box.setDefaultButton(ok);
