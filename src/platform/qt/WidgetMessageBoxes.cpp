@@ -1,7 +1,6 @@
 #include "platform/qt/WidgetMessageBoxes.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -40,6 +39,14 @@ void showOnTop(QMessageBox& box) {
 
 } // namespace
 
+QPushButton* WidgetMessageBoxes::addButton(QMessageBox& box, QMessageBox::StandardButton which) {
+    QPushButton* button = box.addButton(which);
+    const auto [shared, first] = buttonIcons_.try_emplace(which, button->icon());
+    if (!first)
+        button->setIcon(shared->second);
+    return button;
+}
+
 MsgAnswer WidgetMessageBoxes::show(const QString& text, MsgIcon icon, MsgButtons buttons,
                                    const QString& title) {
     QMessageBox box;
@@ -48,15 +55,15 @@ MsgAnswer WidgetMessageBoxes::show(const QString& text, MsgIcon icon, MsgButtons
     box.setText(text);
     box.setIcon(toQt(icon));
     if (buttons == MsgButtons::YesNo) {
-        QPushButton* yes = box.addButton(QMessageBox::Yes);
-        box.setEscapeButton(box.addButton(QMessageBox::No));
+        QPushButton* yes = addButton(box, QMessageBox::Yes);
+        box.setEscapeButton(addButton(box, QMessageBox::No));
         box.setDefaultButton(yes);
         showOnTop(box);
         return box.clickedButton() == yes ? MsgAnswer::Yes : MsgAnswer::No;
     }
-    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    QPushButton* ok = addButton(box, QMessageBox::Ok);
     if (buttons == MsgButtons::OkCancel)
-        box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+        box.setEscapeButton(addButton(box, QMessageBox::Cancel));
     else
         box.setEscapeButton(ok); // a box with only OK: Escape answers OK
     box.setDefaultButton(ok);

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -63,6 +65,17 @@ MsgAnswer showAndAct(const QString& text, MsgIcon icon, MsgButtons buttons, cons
     WidgetMessageBoxes boxes;
     return boxes.show(text, icon, buttons, title);
 }
+
+// The desktop's style: buttons of a box with icons (offscreen has none).
+class IconButtonsStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* data) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, data);
+    }
+};
 
 void press(QMessageBox* box, Qt::Key key) {
     QTest::keyClick(box, key);
@@ -191,6 +204,40 @@ private slots:
         QVERIFY(seen.found);
         QVERIFY(seen.staysOnTop);
         QVERIFY(seen.active);
+    }
+
+    // Every box's OK (and Cancel) carries the one icon of its kind: icons of
+    // their own would each keep their painted pixmaps for the whole run.
+    void buttonsOfEveryBoxShareTheirIcon() {
+        const QString style = QApplication::style()->name();
+        QApplication::setStyle(new IconButtonsStyle);
+        const auto restore = qScopeGuard([&] { QApplication::setStyle(style); });
+        {
+            QMessageBox fresh;
+            QVERIFY(!fresh.addButton(QMessageBox::Ok)->icon().isNull());
+        }
+        WidgetMessageBoxes boxes;
+        QList<qint64> okIcons;
+        QList<qint64> cancelIcons;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            QVERIFY(!box->button(QMessageBox::Ok)->icon().isNull());
+            okIcons << box->button(QMessageBox::Ok)->icon().cacheKey();
+            cancelIcons << box->button(QMessageBox::Cancel)->icon().cacheKey();
+            box->button(QMessageBox::Cancel)->click();
+        });
+        poll.start(10);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(boxes.show(QStringLiteral("Box %1").arg(i), MsgIcon::Warning,
+                                MsgButtons::OkCancel, QStringLiteral("Bellnote")),
+                     MsgAnswer::Cancel);
+        QCOMPARE(okIcons.size(), 3);
+        QCOMPARE(okIcons, QList<qint64>(3, okIcons[0]));
+        QCOMPARE(cancelIcons, QList<qint64>(3, cancelIcons[0]));
+        QVERIFY(okIcons[0] != cancelIcons[0]);
     }
 };
 
