@@ -29,7 +29,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
 
-import harness  # noqa: E402
+from bellnote_e2e.checks import Failure  # noqa: E402
+from bellnote_e2e.session import Session  # noqa: E402
 
 
 def run(bench, env, alerts, step, boxes, pump=None):
@@ -47,7 +48,7 @@ def run(bench, env, alerts, step, boxes, pump=None):
     reader.join(timeout=5)
     samples = [json.loads(line) for line in lines if line.startswith("{")]
     if proc.returncode != 0 or not samples:
-        raise harness.Failure(f"{bench} failed ({proc.returncode}): {''.join(lines)[-500:]}")
+        raise Failure(f"{bench} failed ({proc.returncode}): {''.join(lines)[-500:]}")
     return samples
 
 
@@ -70,8 +71,8 @@ def main():
                     help="alerts left out of the growth (caches filling)")
     args = ap.parse_args()
 
-    session = harness.Session("alert-memory", os.path.abspath(args.exe),
-                              tempfile.gettempdir()).start()
+    session = Session("alert-memory", os.path.abspath(args.exe),
+                      tempfile.gettempdir()).start()
     results = {}
     try:
         atspi = session.atspi  # a client listening for AT-SPI events
