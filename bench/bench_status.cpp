@@ -2,10 +2,10 @@
 // 1M entries, beside a floor: a bare table view of as many rows whose model
 // hands out one fixed text. Each figure is also printed as a ratio to its floor.
 #include "platform/FileAccess.h"
-#include "status/MenuScrnfrm.h"
 #include "status/StatusGrid.h"
-#include "store/BellnoteMod.h"
+#include "status/StatusList.h"
 #include "store/EntryLine.h"
+#include "store/ScheduleStore.h"
 #include "support/FakeServices.h"
 
 #include <QAbstractTableModel>
@@ -47,7 +47,7 @@ struct Fixture {
         store.LoadSchedule();
     }
     FakeServices fake;
-    BellnoteMod store{fake.folder.path(), fake.serial, fake.boxes, fake.end};
+    ScheduleStore store{fake.folder.path(), fake.serial, fake.boxes, fake.end};
     const QByteArray& bytes;
 };
 
@@ -88,7 +88,7 @@ void BM_StatusOpen(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     Fixture f(entries);
     for (auto _ : state) {
-        auto* form = new MenuScrnfrm(f.fake.services, f.store);
+        auto* form = new StatusList(f.fake.services, f.store);
         form->show();
         paint(*form);
         delete form;
@@ -111,7 +111,7 @@ void BM_StatusDeleteFloor(benchmark::State& state) {
 void BM_StatusDelete(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     Fixture f(entries);
-    auto* form = new MenuScrnfrm(f.fake.services, f.store);
+    auto* form = new StatusList(f.fake.services, f.store);
     form->show();
     paint(*form);
     auto* grid = form->findChild<StatusGrid*>(QStringLiteral("BellnoteGrid"));

@@ -3,10 +3,10 @@
 #include "platform/FileAccess.h"
 #include "platform/MachineSerial.h"
 #include "platform/MessageBoxes.h"
-#include "store/BellnoteMod.h"
 #include "store/DateTime.h"
 #include "store/EntryLine.h"
 #include "store/LineCodec.h"
+#include "store/ScheduleStore.h"
 
 #include <QFile>
 #include <QMap>
@@ -103,7 +103,7 @@ struct Fixture {
     BenchSerial serial;
     SilentBoxes boxes;
     AbortingEnd end;
-    BellnoteMod mod;
+    ScheduleStore mod;
     const QByteArray& bytes;
 };
 

@@ -1,7 +1,7 @@
 // Cost of one idle tick of the alert engine: battery read from sysfs, the two
 // event-loop passes, and the due check of an entry that is not yet due.
 #include "alerts/AlertEngine.h"
-#include "alerts/AlertWindow.h"
+#include "alerts/AlertView.h"
 #include "platform/AlertNotifier.h"
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
@@ -13,8 +13,8 @@
 #include "platform/linux/IniSettings.h"
 #include "platform/linux/SysfsBattery.h"
 #include "platform/linux/XdgAutostart.h"
-#include "store/BellnoteMod.h"
 #include "store/EntryLine.h"
+#include "store/ScheduleStore.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -24,7 +24,7 @@
 
 namespace {
 
-struct QuietWindow : AlertWindow {
+struct QuietWindow : AlertView {
     void setAlertText(const QString&) override {}
     void showAlert() override {}
     void hideAlert() override {}
@@ -67,7 +67,7 @@ void BM_IdleTick(benchmark::State& state) {
     NoAlertNotifier notifier;
     Services services{dir.path(), dir.path(), settings, autostart, clock,    boxes,   dialogs,
                       end,        serial,     battery,  sound,     launcher, notifier};
-    BellnoteMod store(dir.path(), serial, boxes, end);
+    ScheduleStore store(dir.path(), serial, boxes, end);
     store.AppendEntry(
         EntryLine::join("12/31/99 23:59:59", Recurrence::Daily, "not yet", TaskKind::Message));
     store.LoadSchedule();

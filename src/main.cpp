@@ -18,14 +18,14 @@
 #include "platform/qt/WidgetMessageBoxes.h"
 #include "shell/BellIcon.h"
 #include "shell/BellnoteApplication.h"
-#include "shell/Bellnotefrm.h"
+#include "shell/MainWindow.h"
 #include "shell/CommandLine.h"
 #include "shell/DisplayPlatform.h"
 #include "shell/NoTrayNotice.h"
 #include "shell/QuitCommand.h"
 #include "shell/SingleInstance.h"
 #include "shell/Translations.h"
-#include "store/BellnoteMod.h"
+#include "store/ScheduleStore.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -108,18 +108,18 @@ int main(int argc, char** argv) {
                       end,       serial,    battery,  sound,     launcher, *notifier};
     app.setFailureServices(&boxes, &end);
 
-    BellnoteMod store(services.appFolder, serial, boxes, end);
-    Bellnotefrm form(services, store);
+    ScheduleStore store(services.appFolder, serial, boxes, end);
+    MainWindow form(services, store);
     // Bellnote --quit, and the session's end, take the tray menu's way out.
     QuitChannel quitChannel(appFolder);
-    if (!quitChannel.listen(lock, [&form] { form.endProgram(); }))
+    if (!quitChannel.listen(lock, [&form] { form.trayMenu().endProgram(); }))
         qWarning("Bellnote: cannot listen on %s; Bellnote --quit will not reach this copy",
                  qPrintable(quitChannel.socketPath()));
-    app.setQuitHandler([&form] { form.endProgram(); });
+    app.setQuitHandler([&form] { form.trayMenu().endProgram(); });
     form.Form_Load();
     QTextStream err(stderr);
     NoTrayNotice noTray(boxes, &QSystemTrayIcon::isSystemTrayAvailable, err,
-                        [&form] { return form.isVisible(); });
+                        [&form] { return form.alertWindow().isVisible(); });
     noTray.start();
     return BellnoteApplication::exec();
 }

@@ -2,45 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
-    <name>Aboutfrm</name>
+    <name>AboutBox</name>
     <message>
         <source>Contact</source>
         <translation>Kontakt</translation>
     </message>
 </context>
 <context>
-    <name>BellnoteMod</name>
+    <name>AlertEngine</name>
     <message>
-        <source>Corrupt Installation, Uninstall Bellnote and Reinstall the same !</source>
-        <translation>Beschädigte Installation. Bitte Bellnote deinstallieren und neu installieren!</translation>
+        <source>Executing File- </source>
+        <translation>Datei wird ausgeführt- </translation>
     </message>
     <message>
-        <source>Bellnote updated</source>
-        <translation>Bellnote aktualisiert</translation>
+        <source>Battery Low</source>
+        <translation>Akku schwach</translation>
+    </message>
+    <message>
+        <source>Invalid File address to execute !</source>
+        <translation>Ungültige Dateiadresse zum Ausführen!</translation>
     </message>
 </context>
 <context>
-    <name>Bellnotefrm</name>
-    <message>
-        <source>Bellnote is ON</source>
-        <translation>Bellnote ist aktiv</translation>
-    </message>
-    <message>
-        <source>This Software is being run for the first time on this machine hence, Kindly configure the settings of Bellnote</source>
-        <translation>Diese Software läuft zum ersten Mal auf diesem Rechner. Bitte richten Sie Bellnote ein</translation>
-    </message>
-    <message>
-        <source>If you close Bellnote Now, It will not be able to alert you for this current session !</source>
-        <translation>Wenn Sie Bellnote jetzt beenden, kann es Sie in dieser Sitzung nicht mehr erinnern!</translation>
-    </message>
-    <message>
-        <source>Press Ok button to continue with Bellnote </source>
-        <translation>Mit OK läuft Bellnote weiter </translation>
-    </message>
-    <message>
-        <source>Press Cancel to Close Bellnote</source>
-        <translation>Mit Abbrechen wird Bellnote beendet</translation>
-    </message>
+    <name>AlertWindow</name>
     <message>
         <source>Alert</source>
         <translation>Erinnerung</translation>
@@ -65,54 +49,35 @@
         <source>mins</source>
         <translation>Min.</translation>
     </message>
+</context>
+<context>
+    <name>BellnoteError</name>
     <message>
-        <source>A&amp;bout Bellnote</source>
-        <translation>Ü&amp;ber Bellnote</translation>
+        <source>Invalid procedure call or argument</source>
+        <translation>Ungültiger Prozeduraufruf oder ungültiges Argument</translation>
     </message>
     <message>
-        <source>&amp;Add New Bellnote</source>
-        <translation>&amp;Neue Erinnerung</translation>
+        <source>Type mismatch</source>
+        <translation>Typen unverträglich</translation>
     </message>
     <message>
-        <source>&amp;Display Status</source>
-        <translation>&amp;Übersicht anzeigen</translation>
+        <source>File not found</source>
+        <translation>Datei nicht gefunden</translation>
     </message>
     <message>
-        <source>&amp;Settings</source>
-        <translation>&amp;Einstellungen</translation>
-    </message>
-    <message>
-        <source>&amp;Close Bellnote</source>
-        <translation>Bellnote &amp;beenden</translation>
+        <source>Error %1: %2</source>
+        <translation>Fehler %1: %2</translation>
     </message>
 </context>
 <context>
-    <name>MenuScrnfrm</name>
+    <name>DesktopLauncher</name>
     <message>
-        <source>Display Bellnote Status</source>
-        <translation>Übersicht der Erinnerungen</translation>
-    </message>
-    <message>
-        <source>Bellnote entries</source>
-        <translation>Erinnerungen</translation>
-    </message>
-    <message>
-        <source>&amp;Return to Bellnote</source>
-        <translation>&amp;Zurück zu Bellnote</translation>
-    </message>
-    <message>
-        <source>&amp;Delete Bellnote</source>
-        <translation>Erinnerung &amp;löschen</translation>
-    </message>
-    <message>
-        <source>Delete Bellnote with message <byte value="xd"/>
-</source>
-        <translation>Erinnerung löschen mit der Nachricht <byte value="xd"/>
-</translation>
+        <source>No application is available to open this file</source>
+        <translation>Keine Anwendung zum Öffnen dieser Datei verfügbar</translation>
     </message>
 </context>
 <context>
-    <name>NewBellnotefrm</name>
+    <name>EntryForm</name>
     <message>
         <source>Task cannot be empty</source>
         <translation>Die Aufgabe darf nicht leer sein</translation>
@@ -243,7 +208,54 @@
     </message>
 </context>
 <context>
-    <name>Settingsfrm</name>
+    <name>FileDialogs</name>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>This Software is being run for the first time on this machine hence, Kindly configure the settings of Bellnote</source>
+        <translation>Diese Software läuft zum ersten Mal auf diesem Rechner. Bitte richten Sie Bellnote ein</translation>
+    </message>
+</context>
+<context>
+    <name>NoTrayNotice</name>
+    <message>
+        <source>No notification area was found. Bellnote keeps running and shows its alerts; its icon appears when a notification area starts. To end it, run: Bellnote --quit</source>
+        <translation>Es wurde kein Infobereich gefunden. Bellnote läuft weiter und zeigt seine Erinnerungen; sein Symbol erscheint, sobald ein Infobereich startet. Zum Beenden ausführen: Bellnote --quit</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleStore</name>
+    <message>
+        <source>Corrupt Installation, Uninstall Bellnote and Reinstall the same !</source>
+        <translation>Beschädigte Installation. Bitte Bellnote deinstallieren und neu installieren!</translation>
+    </message>
+    <message>
+        <source>Bellnote updated</source>
+        <translation>Bellnote aktualisiert</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Unable to open registry key %1 for reading.</source>
+        <translation>Registrierungsschlüssel %1 kann nicht zum Lesen geöffnet werden.</translation>
+    </message>
+    <message>
+        <source>Unable to save registry key %1 in %2.</source>
+        <translation>Registrierungsschlüssel %1 kann nicht in %2 gespeichert werden.</translation>
+    </message>
+    <message>
+        <source>Unable to remove registry value %1.</source>
+        <translation>Registrierungswert %1 kann nicht entfernt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
     <message>
         <source>Bellnote - Settings</source>
         <translation>Bellnote - Einstellungen</translation>
@@ -272,34 +284,9 @@
         <source>Enable &amp;Battery Alarm</source>
         <translation>&amp;Akkualarm ein</translation>
     </message>
-</context>
-<context>
-    <name>StatusCells</name>
     <message>
-        <source>Sr.No.|Date/Time                             |Message                                                                              </source>
-        <translation>Nr.|Datum/Uhrzeit                             |Nachricht                                                                              </translation>
-    </message>
-</context>
-<context>
-    <name>AlertEngine</name>
-    <message>
-        <source>Executing File- </source>
-        <translation>Datei wird ausgeführt- </translation>
-    </message>
-    <message>
-        <source>Battery Low</source>
-        <translation>Akku schwach</translation>
-    </message>
-    <message>
-        <source>Invalid File address to execute !</source>
-        <translation>Ungültige Dateiadresse zum Ausführen!</translation>
-    </message>
-</context>
-<context>
-    <name>FileDialogs</name>
-    <message>
-        <source>All files (*)</source>
-        <translation>Alle Dateien (*)</translation>
+        <source>Start at Windows startup</source>
+        <translation>Mit Windows starten</translation>
     </message>
 </context>
 <context>
@@ -310,51 +297,74 @@
     </message>
 </context>
 <context>
-    <name>NoTrayNotice</name>
+    <name>StatusCells</name>
     <message>
-        <source>No notification area was found. Bellnote keeps running and shows its alerts; its icon appears when a notification area starts. To end it, run: Bellnote --quit</source>
-        <translation>Es wurde kein Infobereich gefunden. Bellnote läuft weiter und zeigt seine Erinnerungen; sein Symbol erscheint, sobald ein Infobereich startet. Zum Beenden ausführen: Bellnote --quit</translation>
+        <source>Sr.No.|Date/Time                             |Message                                                                              </source>
+        <translation>Nr.|Datum/Uhrzeit                             |Nachricht                                                                              </translation>
     </message>
 </context>
 <context>
-    <name>BellnoteError</name>
+    <name>StatusList</name>
     <message>
-        <source>Invalid procedure call or argument</source>
-        <translation>Ungültiger Prozeduraufruf oder ungültiges Argument</translation>
+        <source>Display Bellnote Status</source>
+        <translation>Übersicht der Erinnerungen</translation>
     </message>
     <message>
-        <source>Type mismatch</source>
-        <translation>Typen unverträglich</translation>
+        <source>Bellnote entries</source>
+        <translation>Erinnerungen</translation>
     </message>
     <message>
-        <source>File not found</source>
-        <translation>Datei nicht gefunden</translation>
+        <source>&amp;Return to Bellnote</source>
+        <translation>&amp;Zurück zu Bellnote</translation>
     </message>
     <message>
-        <source>Error %1: %2</source>
-        <translation>Fehler %1: %2</translation>
-    </message>
-</context>
-<context>
-    <name>Settings</name>
-    <message>
-        <source>Unable to open registry key %1 for reading.</source>
-        <translation>Registrierungsschlüssel %1 kann nicht zum Lesen geöffnet werden.</translation>
+        <source>&amp;Delete Bellnote</source>
+        <translation>Erinnerung &amp;löschen</translation>
     </message>
     <message>
-        <source>Unable to save registry key %1 in %2.</source>
-        <translation>Registrierungsschlüssel %1 kann nicht in %2 gespeichert werden.</translation>
-    </message>
-    <message>
-        <source>Unable to remove registry value %1.</source>
-        <translation>Registrierungswert %1 kann nicht entfernt werden.</translation>
+        <source>Delete Bellnote with message <byte value="xd"/>
+</source>
+        <translation>Erinnerung löschen mit der Nachricht <byte value="xd"/>
+</translation>
     </message>
 </context>
 <context>
-    <name>DesktopLauncher</name>
+    <name>TrayMenu</name>
     <message>
-        <source>No application is available to open this file</source>
-        <translation>Keine Anwendung zum Öffnen dieser Datei verfügbar</translation>
+        <source>Bellnote is ON</source>
+        <translation>Bellnote ist aktiv</translation>
+    </message>
+    <message>
+        <source>If you close Bellnote Now, It will not be able to alert you for this current session !</source>
+        <translation>Wenn Sie Bellnote jetzt beenden, kann es Sie in dieser Sitzung nicht mehr erinnern!</translation>
+    </message>
+    <message>
+        <source>Press Ok button to continue with Bellnote </source>
+        <translation>Mit OK läuft Bellnote weiter </translation>
+    </message>
+    <message>
+        <source>Press Cancel to Close Bellnote</source>
+        <translation>Mit Abbrechen wird Bellnote beendet</translation>
+    </message>
+    <message>
+        <source>A&amp;bout Bellnote</source>
+        <translation>Ü&amp;ber Bellnote</translation>
+    </message>
+    <message>
+        <source>&amp;Add New Bellnote</source>
+        <translation>&amp;Neue Erinnerung</translation>
+    </message>
+    <message>
+        <source>&amp;Display Status</source>
+        <translation>&amp;Übersicht anzeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Close Bellnote</source>
+        <translation>Bellnote &amp;beenden</translation>
     </message>
 </context>
 </TS>

@@ -2,45 +2,29 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
-    <name>Aboutfrm</name>
+    <name>AboutBox</name>
     <message>
         <source>Contact</source>
         <translation>Contact</translation>
     </message>
 </context>
 <context>
-    <name>BellnoteMod</name>
+    <name>AlertEngine</name>
     <message>
-        <source>Corrupt Installation, Uninstall Bellnote and Reinstall the same !</source>
-        <translation>Installation endommagée. Désinstallez Bellnote puis réinstallez-le !</translation>
+        <source>Executing File- </source>
+        <translation>Exécution du fichier- </translation>
     </message>
     <message>
-        <source>Bellnote updated</source>
-        <translation>Bellnote mis à jour</translation>
+        <source>Battery Low</source>
+        <translation>Batterie faible</translation>
+    </message>
+    <message>
+        <source>Invalid File address to execute !</source>
+        <translation>Adresse de fichier à exécuter non valide !</translation>
     </message>
 </context>
 <context>
-    <name>Bellnotefrm</name>
-    <message>
-        <source>Bellnote is ON</source>
-        <translation>Bellnote est actif</translation>
-    </message>
-    <message>
-        <source>This Software is being run for the first time on this machine hence, Kindly configure the settings of Bellnote</source>
-        <translation>Ce logiciel est lancé pour la première fois sur cette machine ; veuillez configurer Bellnote</translation>
-    </message>
-    <message>
-        <source>If you close Bellnote Now, It will not be able to alert you for this current session !</source>
-        <translation>Si vous fermez Bellnote maintenant, il ne pourra plus vous alerter pendant cette session !</translation>
-    </message>
-    <message>
-        <source>Press Ok button to continue with Bellnote </source>
-        <translation>Appuyez sur OK pour continuer avec Bellnote </translation>
-    </message>
-    <message>
-        <source>Press Cancel to Close Bellnote</source>
-        <translation>Appuyez sur Annuler pour fermer Bellnote</translation>
-    </message>
+    <name>AlertWindow</name>
     <message>
         <source>Alert</source>
         <translation>Alerte</translation>
@@ -65,54 +49,35 @@
         <source>mins</source>
         <translation>min</translation>
     </message>
+</context>
+<context>
+    <name>BellnoteError</name>
     <message>
-        <source>A&amp;bout Bellnote</source>
-        <translation>À &amp;propos de Bellnote</translation>
+        <source>Invalid procedure call or argument</source>
+        <translation>Appel de procédure ou argument non valide</translation>
     </message>
     <message>
-        <source>&amp;Add New Bellnote</source>
-        <translation>&amp;Nouvelle alerte</translation>
+        <source>Type mismatch</source>
+        <translation>Incompatibilité de type</translation>
     </message>
     <message>
-        <source>&amp;Display Status</source>
-        <translation>&amp;Afficher l’état</translation>
+        <source>File not found</source>
+        <translation>Fichier introuvable</translation>
     </message>
     <message>
-        <source>&amp;Settings</source>
-        <translation>Para&amp;mètres</translation>
-    </message>
-    <message>
-        <source>&amp;Close Bellnote</source>
-        <translation>&amp;Fermer Bellnote</translation>
+        <source>Error %1: %2</source>
+        <translation>Erreur %1 : %2</translation>
     </message>
 </context>
 <context>
-    <name>MenuScrnfrm</name>
+    <name>DesktopLauncher</name>
     <message>
-        <source>Display Bellnote Status</source>
-        <translation>État des alertes</translation>
-    </message>
-    <message>
-        <source>Bellnote entries</source>
-        <translation>Alertes</translation>
-    </message>
-    <message>
-        <source>&amp;Return to Bellnote</source>
-        <translation>&amp;Retour à Bellnote</translation>
-    </message>
-    <message>
-        <source>&amp;Delete Bellnote</source>
-        <translation>&amp;Supprimer l’alerte</translation>
-    </message>
-    <message>
-        <source>Delete Bellnote with message <byte value="xd"/>
-</source>
-        <translation>Supprimer l’alerte au message <byte value="xd"/>
-</translation>
+        <source>No application is available to open this file</source>
+        <translation>Aucune application disponible pour ouvrir ce fichier</translation>
     </message>
 </context>
 <context>
-    <name>NewBellnotefrm</name>
+    <name>EntryForm</name>
     <message>
         <source>Task cannot be empty</source>
         <translation>La tâche ne peut pas être vide</translation>
@@ -243,7 +208,54 @@
     </message>
 </context>
 <context>
-    <name>Settingsfrm</name>
+    <name>FileDialogs</name>
+    <message>
+        <source>All files (*)</source>
+        <translation>Tous les fichiers (*)</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>This Software is being run for the first time on this machine hence, Kindly configure the settings of Bellnote</source>
+        <translation>Ce logiciel est lancé pour la première fois sur cette machine ; veuillez configurer Bellnote</translation>
+    </message>
+</context>
+<context>
+    <name>NoTrayNotice</name>
+    <message>
+        <source>No notification area was found. Bellnote keeps running and shows its alerts; its icon appears when a notification area starts. To end it, run: Bellnote --quit</source>
+        <translation>Aucune zone de notification n&apos;a été trouvée. Bellnote continue de fonctionner et affiche ses alertes ; son icône apparaît dès qu&apos;une zone de notification démarre. Pour le fermer, lancez : Bellnote --quit</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleStore</name>
+    <message>
+        <source>Corrupt Installation, Uninstall Bellnote and Reinstall the same !</source>
+        <translation>Installation endommagée. Désinstallez Bellnote puis réinstallez-le !</translation>
+    </message>
+    <message>
+        <source>Bellnote updated</source>
+        <translation>Bellnote mis à jour</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>Unable to open registry key %1 for reading.</source>
+        <translation>Impossible d&apos;ouvrir la clé de registre %1 en lecture.</translation>
+    </message>
+    <message>
+        <source>Unable to save registry key %1 in %2.</source>
+        <translation>Impossible d&apos;enregistrer la clé de registre %1 dans %2.</translation>
+    </message>
+    <message>
+        <source>Unable to remove registry value %1.</source>
+        <translation>Impossible de supprimer la valeur de registre %1.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
     <message>
         <source>Bellnote - Settings</source>
         <translation>Bellnote - Paramètres</translation>
@@ -272,34 +284,9 @@
         <source>Enable &amp;Battery Alarm</source>
         <translation>&amp;Alarme batterie</translation>
     </message>
-</context>
-<context>
-    <name>StatusCells</name>
     <message>
-        <source>Sr.No.|Date/Time                             |Message                                                                              </source>
-        <translation>N°|Date/Heure                             |Message                                                                              </translation>
-    </message>
-</context>
-<context>
-    <name>AlertEngine</name>
-    <message>
-        <source>Executing File- </source>
-        <translation>Exécution du fichier- </translation>
-    </message>
-    <message>
-        <source>Battery Low</source>
-        <translation>Batterie faible</translation>
-    </message>
-    <message>
-        <source>Invalid File address to execute !</source>
-        <translation>Adresse de fichier à exécuter non valide !</translation>
-    </message>
-</context>
-<context>
-    <name>FileDialogs</name>
-    <message>
-        <source>All files (*)</source>
-        <translation>Tous les fichiers (*)</translation>
+        <source>Start at Windows startup</source>
+        <translation>Lancer au démarrage de Windows</translation>
     </message>
 </context>
 <context>
@@ -310,51 +297,74 @@
     </message>
 </context>
 <context>
-    <name>NoTrayNotice</name>
+    <name>StatusCells</name>
     <message>
-        <source>No notification area was found. Bellnote keeps running and shows its alerts; its icon appears when a notification area starts. To end it, run: Bellnote --quit</source>
-        <translation>Aucune zone de notification n&apos;a été trouvée. Bellnote continue de fonctionner et affiche ses alertes ; son icône apparaît dès qu&apos;une zone de notification démarre. Pour le fermer, lancez : Bellnote --quit</translation>
+        <source>Sr.No.|Date/Time                             |Message                                                                              </source>
+        <translation>N°|Date/Heure                             |Message                                                                              </translation>
     </message>
 </context>
 <context>
-    <name>BellnoteError</name>
+    <name>StatusList</name>
     <message>
-        <source>Invalid procedure call or argument</source>
-        <translation>Appel de procédure ou argument non valide</translation>
+        <source>Display Bellnote Status</source>
+        <translation>État des alertes</translation>
     </message>
     <message>
-        <source>Type mismatch</source>
-        <translation>Incompatibilité de type</translation>
+        <source>Bellnote entries</source>
+        <translation>Alertes</translation>
     </message>
     <message>
-        <source>File not found</source>
-        <translation>Fichier introuvable</translation>
+        <source>&amp;Return to Bellnote</source>
+        <translation>&amp;Retour à Bellnote</translation>
     </message>
     <message>
-        <source>Error %1: %2</source>
-        <translation>Erreur %1 : %2</translation>
-    </message>
-</context>
-<context>
-    <name>Settings</name>
-    <message>
-        <source>Unable to open registry key %1 for reading.</source>
-        <translation>Impossible d'ouvrir la clé de registre %1 en lecture.</translation>
+        <source>&amp;Delete Bellnote</source>
+        <translation>&amp;Supprimer l’alerte</translation>
     </message>
     <message>
-        <source>Unable to save registry key %1 in %2.</source>
-        <translation>Impossible d'enregistrer la clé de registre %1 dans %2.</translation>
-    </message>
-    <message>
-        <source>Unable to remove registry value %1.</source>
-        <translation>Impossible de supprimer la valeur de registre %1.</translation>
+        <source>Delete Bellnote with message <byte value="xd"/>
+</source>
+        <translation>Supprimer l’alerte au message <byte value="xd"/>
+</translation>
     </message>
 </context>
 <context>
-    <name>DesktopLauncher</name>
+    <name>TrayMenu</name>
     <message>
-        <source>No application is available to open this file</source>
-        <translation>Aucune application disponible pour ouvrir ce fichier</translation>
+        <source>Bellnote is ON</source>
+        <translation>Bellnote est actif</translation>
+    </message>
+    <message>
+        <source>If you close Bellnote Now, It will not be able to alert you for this current session !</source>
+        <translation>Si vous fermez Bellnote maintenant, il ne pourra plus vous alerter pendant cette session !</translation>
+    </message>
+    <message>
+        <source>Press Ok button to continue with Bellnote </source>
+        <translation>Appuyez sur OK pour continuer avec Bellnote </translation>
+    </message>
+    <message>
+        <source>Press Cancel to Close Bellnote</source>
+        <translation>Appuyez sur Annuler pour fermer Bellnote</translation>
+    </message>
+    <message>
+        <source>A&amp;bout Bellnote</source>
+        <translation>À &amp;propos de Bellnote</translation>
+    </message>
+    <message>
+        <source>&amp;Add New Bellnote</source>
+        <translation>&amp;Nouvelle alerte</translation>
+    </message>
+    <message>
+        <source>&amp;Display Status</source>
+        <translation>&amp;Afficher l’état</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>Para&amp;mètres</translation>
+    </message>
+    <message>
+        <source>&amp;Close Bellnote</source>
+        <translation>&amp;Fermer Bellnote</translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,6 @@
 #include "alerts/AlertEngine.h"
 
-#include "alerts/AlertWindow.h"
+#include "alerts/AlertView.h"
 #include "alerts/DelayMinutes.h"
 #include "platform/Battery.h"
 #include "platform/BellnoteError.h"
@@ -12,9 +12,9 @@
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "platform/Sound.h"
-#include "store/BellnoteMod.h"
 #include "store/EntryLine.h"
 #include "store/Recurrence.h"
+#include "store/ScheduleStore.h"
 
 #include <QFile>
 
@@ -24,10 +24,10 @@ const QString CrLf = QStringLiteral("\r\n");
 
 } // namespace
 
-AlertEngine::AlertEngine(Services& services, BellnoteMod& store, AlertWindow& window,
+AlertEngine::AlertEngine(Services& services, ScheduleStore& store, AlertView& window,
                          QObject* parent)
     : QObject(parent), services_(services), store_(store), window_(window) {
-    connect(&store_, &BellnoteMod::nextDueScanned, this, &AlertEngine::onNextDueScanned);
+    connect(&store_, &ScheduleStore::nextDueScanned, this, &AlertEngine::onNextDueScanned);
 }
 
 void AlertEngine::setBatteryAlarm(bool enabled, qint32 threshold) {

@@ -8,8 +8,8 @@
 
 #include <optional>
 
-class AlertWindow;
-class BellnoteMod;
+class AlertView;
+class ScheduleStore;
 class BellnoteError;
 class DateTime;
 struct Services;
@@ -19,7 +19,7 @@ struct Services;
 class AlertEngine : public QObject {
     Q_OBJECT
 public:
-    AlertEngine(Services& services, BellnoteMod& store, AlertWindow& window,
+    AlertEngine(Services& services, ScheduleStore& store, AlertView& window,
                 QObject* parent = nullptr);
 
     // Once at start-up, from the battery settings.
@@ -54,8 +54,8 @@ private:
     void reloadAfterChange();
 
     Services& services_;
-    BellnoteMod& store_;
-    AlertWindow& window_;
+    ScheduleStore& store_;
+    AlertView& window_;
     BatteryAlarm battery_;
     bool programStarted_ = false;
     QByteArray alertLine_;      // the plain line whose alert was raised; null when none

@@ -5,8 +5,7 @@ Systray::Systray(QObject* parent) : QObject(parent), icon_(new QSystemTrayIcon(t
     connect(icon_, &QSystemTrayIcon::activated, this, &Systray::TrayWindowProc);
 }
 
-void Systray::AddTrayIcon(QWidget* window, const QIcon& icon, const QString& tip) {
-    Q_UNUSED(window);
+void Systray::AddTrayIcon(const QIcon& icon, const QString& tip) {
     icon_->setIcon(icon);
     icon_->setToolTip(tip);
     icon_->show();
@@ -20,25 +19,24 @@ void Systray::SetTrayMenu(QMenu* menu) {
     icon_->setContextMenu(menu);
 }
 
-void Systray::HookTrayWindow(QWidget* window, std::function<void()> rightButtonHandler) {
+void Systray::HookTrayWindow(std::function<void()> rightButtonHandler) {
     // The icon's signal reaches this object whatever the window; nothing of
-    // the window needs replacing.
-    Q_UNUSED(window);
-    if (TrayHooked != 0)
+    // a window needs replacing.
+    if (hooked_)
         return;
     handler_ = std::move(rightButtonHandler);
-    TrayHooked = -1;
+    hooked_ = true;
 }
 
 void Systray::UnhookTrayWindow() {
-    if (TrayHooked != -1)
+    if (!hooked_)
         return;
     handler_ = nullptr;
-    TrayHooked = 0;
+    hooked_ = false;
 }
 
 void Systray::TrayWindowProc(QSystemTrayIcon::ActivationReason reason) {
-    if (TrayHooked != -1)
+    if (!hooked_)
         return;
     if (reason == QSystemTrayIcon::Context && handler_)
         handler_();

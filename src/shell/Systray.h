@@ -7,7 +7,6 @@
 #include <functional>
 
 class QMenu;
-class QWidget;
 
 // The notification-area icon and the hook that routes its mouse notifications
 // to the main window. The icon is a child object named "TrayIcon".
@@ -16,13 +15,13 @@ class Systray : public QObject {
 public:
     explicit Systray(QObject* parent = nullptr);
 
-    void AddTrayIcon(QWidget* window, const QIcon& icon, const QString& tip);
+    void AddTrayIcon(const QIcon& icon, const QString& tip);
     void RemoveTrayIcon();
     // The icon's own menu: Qt pops it on the right button over an XEmbed
     // tray and exports it over D-Bus to StatusNotifierItem hosts.
     void SetTrayMenu(QMenu* menu);
     // A second hook changes nothing.
-    void HookTrayWindow(QWidget* window, std::function<void()> rightButtonHandler);
+    void HookTrayWindow(std::function<void()> rightButtonHandler);
     // Without a hook this does nothing.
     void UnhookTrayWindow();
     // Only the right button over the icon reaches the handler.
@@ -31,5 +30,5 @@ public:
 private:
     QSystemTrayIcon* icon_;
     std::function<void()> handler_;
-    qint16 TrayHooked = 0; // -1 while hooked
+    bool hooked_ = false;
 };

@@ -1,9 +1,9 @@
 #include "status/StatusModel.h"
 
 #include "status/StatusCells.h"
-#include "store/BellnoteMod.h"
+#include "store/ScheduleStore.h"
 
-StatusModel::StatusModel(const BellnoteMod& store, QObject* parent)
+StatusModel::StatusModel(const ScheduleStore& store, QObject* parent)
     : QAbstractTableModel(parent), store_(store), headings_(StatusCells::headings()) {}
 
 int StatusModel::rowCount(const QModelIndex& parent) const {

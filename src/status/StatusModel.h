@@ -2,14 +2,14 @@
 
 #include <QAbstractTableModel>
 
-class BellnoteMod;
+class ScheduleStore;
 
 // The status grid's rows over the schedule table: a row's cells are made
 // when the view asks for them, so only the rows on screen are formatted.
 class StatusModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit StatusModel(const BellnoteMod& store, QObject* parent = nullptr);
+    explicit StatusModel(const ScheduleStore& store, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -22,7 +22,7 @@ public:
     void refresh();
 
 private:
-    const BellnoteMod& store_;
+    const ScheduleStore& store_;
     QStringList headings_;
     // The last row made: the view asks for its three cells one after another.
     mutable int cachedRow_ = -1;

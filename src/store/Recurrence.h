@@ -35,22 +35,22 @@ struct RecurrenceRow {
 
 // In list order. Two blanks after "every" in two captions are part of the wording.
 inline constexpr std::array<RecurrenceRow, 6> RecurrenceRows{{
-    {Recurrence::Once, QLatin1String(QT_TRANSLATE_NOOP("NewBellnotefrm", "Once")), {}},
+    {Recurrence::Once, QLatin1String(QT_TRANSLATE_NOOP("EntryForm", "Once")), {}},
     {Recurrence::Daily,
-     QLatin1String(QT_TRANSLATE_NOOP("NewBellnotefrm", "Once every Day")),
+     QLatin1String(QT_TRANSLATE_NOOP("EntryForm", "Once every Day")),
      {RecurrenceStep::Unit::Days, 1}},
     {Recurrence::Weekly,
-     QLatin1String(QT_TRANSLATE_NOOP("NewBellnotefrm", "Once every Week")),
+     QLatin1String(QT_TRANSLATE_NOOP("EntryForm", "Once every Week")),
      {RecurrenceStep::Unit::Days, 7}},
     // Fifteen days, not fourteen.
     {Recurrence::Fortnightly,
-     QLatin1String(QT_TRANSLATE_NOOP("NewBellnotefrm", "Once every  Fortnight")),
+     QLatin1String(QT_TRANSLATE_NOOP("EntryForm", "Once every  Fortnight")),
      {RecurrenceStep::Unit::Days, 15}},
     {Recurrence::Monthly,
-     QLatin1String(QT_TRANSLATE_NOOP("NewBellnotefrm", "Once every  Month")),
+     QLatin1String(QT_TRANSLATE_NOOP("EntryForm", "Once every  Month")),
      {RecurrenceStep::Unit::Months, 1}},
     {Recurrence::Yearly,
-     QLatin1String(QT_TRANSLATE_NOOP("NewBellnotefrm", "Once every Year")),
+     QLatin1String(QT_TRANSLATE_NOOP("EntryForm", "Once every Year")),
      {RecurrenceStep::Unit::Years, 1}},
 }};
 

@@ -20,9 +20,9 @@ struct TaskKindRow {
 
 // In list order.
 inline constexpr std::array<TaskKindRow, 2> TaskKindRows{{
-    {TaskKind::Message, QLatin1String(QT_TRANSLATE_NOOP("NewBellnotefrm", "Display Message"))},
+    {TaskKind::Message, QLatin1String(QT_TRANSLATE_NOOP("EntryForm", "Display Message"))},
     {TaskKind::Run,
-     QLatin1String(QT_TRANSLATE_NOOP("NewBellnotefrm", "Run a program / Open File"))},
+     QLatin1String(QT_TRANSLATE_NOOP("EntryForm", "Run a program / Open File"))},
 }};
 
 // Only this kind starts its text as a program; every other one, even a byte

@@ -1,4 +1,4 @@
-#include "about/Aboutfrm.h"
+#include "about/AboutBox.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -15,7 +15,7 @@ namespace {
 
 // The box of the title's coloured layer, in twips, worked out from the
 // window's own font and outer size.
-QRectF titleBox(const Aboutfrm& about) {
+QRectF titleBox(const AboutBox& about) {
     QFont font = about.font();
     font.setPointSize(36);
     const QFontMetricsF metrics(font);
@@ -46,7 +46,7 @@ Colours count(const QImage& image) {
 }
 
 struct About {
-    QPointer<Aboutfrm> about = new Aboutfrm;
+    QPointer<AboutBox> about = new AboutBox;
     About() {
         about->show();
         if (!QTest::qWaitForWindowExposed(about))
@@ -68,8 +68,8 @@ private slots:
                                      .arg(EXPECTED_VERSION_MINOR)
                                      .arg(EXPECTED_VERSION_PATCH);
         QCOMPARE(a.about->windowTitle(), expected);
-        QCOMPARE(Aboutfrm::maker(), QStringLiteral(EXPECTED_MAKER));
-        QCOMPARE(Aboutfrm::contacts().size(), 2);
+        QCOMPARE(AboutBox::maker(), QStringLiteral(EXPECTED_MAKER));
+        QCOMPARE(AboutBox::contacts().size(), 2);
         QVERIFY(a.about->testAttribute(Qt::WA_DeleteOnClose));
         QVERIFY(a.about->hasMouseTracking());
         QCOMPARE(a.about->size(), QSize(312, 209));
@@ -80,9 +80,9 @@ private slots:
     void spokenLines() {
         About a;
         QAccessibleInterface* acc = QAccessible::queryAccessibleInterface(a.about);
-        QCOMPARE(acc->text(QAccessible::Name), Aboutfrm::caption());
+        QCOMPARE(acc->text(QAccessible::Name), AboutBox::caption());
         QCOMPARE(acc->text(QAccessible::Description),
-                 (QStringList{"Bellnote", "Contact", Aboutfrm::maker()} + Aboutfrm::contacts())
+                 (QStringList{"Bellnote", "Contact", AboutBox::maker()} + AboutBox::contacts())
                      .join('\n'));
     }
 
@@ -205,7 +205,7 @@ private slots:
         QFETCH(int, line);
         QFETCH(double, offset);
         const QString text =
-            (QStringList{QStringLiteral("Contact"), Aboutfrm::maker()} + Aboutfrm::contacts())
+            (QStringList{QStringLiteral("Contact"), AboutBox::maker()} + AboutBox::contacts())
                 .at(line);
         About a;
         QFont font = a.about->font();

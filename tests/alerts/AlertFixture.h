@@ -1,12 +1,12 @@
 #pragma once
 
 #include "alerts/AlertEngine.h"
-#include "alerts/AlertWindow.h"
+#include "alerts/AlertView.h"
 #include "platform/ConfigKeys.h"
-#include "store/BellnoteMod.h"
+#include "store/ScheduleStore.h"
 #include "support/FakeServices.h"
 
-class FakeAlertWindow : public AlertWindow {
+class FakeAlertView : public AlertView {
 public:
     void setAlertText(const QString& t) override { text = t; }
     void showAlert() override { visible = true; }
@@ -48,8 +48,8 @@ struct AlertFixture : FakeServices {
     }
     void tick() { engine.BellnoteTimer_Timer(); }
 
-    BellnoteMod store;
-    FakeAlertWindow window;
+    ScheduleStore store;
+    FakeAlertView window;
     AlertEngine engine;
 };
 

@@ -420,7 +420,7 @@ private slots:
         QString dueInBox;
         qsizetype playsInBox = -1;
         f.boxes.whileOpen = [&](const RecordedBox& box) {
-            if (box.text != BellnoteMod::updatedText())
+            if (box.text != ScheduleStore::updatedText())
                 return;
             visibleInBox = f.window.visible;
             dueInBox = f.store.nextDue().due.toFileDateTime();
@@ -458,7 +458,7 @@ private slots:
         f.tick();
         QVERIFY(f.window.visible);
         f.boxes.whileOpen = [&](const RecordedBox& box) {
-            if (box.text == BellnoteMod::updatedText())
+            if (box.text == ScheduleStore::updatedText())
                 f.folder.write("Bellnote.rsf", f.folder.read("Bellnote.rsf") + "\x01\x01\r\n");
         };
         if (delay)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "editor/EditorOpen.h"
-#include "editor/NewBellnotefrm.h"
-#include "store/BellnoteMod.h"
+#include "editor/EntryForm.h"
+#include "store/ScheduleStore.h"
 #include "support/FakeServices.h"
 
 #include <QPointer>
@@ -14,12 +13,12 @@ struct EditorFixture : FakeServices {
         : FakeServices(10, subfolder), store(services.appFolder, serial, boxes, end) {}
     ~EditorFixture() { delete form; }
 
-    NewBellnotefrm* open() {
-        form = new NewBellnotefrm(services, store);
+    EntryForm* open() {
+        form = new EntryForm(services, store);
         return form;
     }
     QString schedulePath() const { return store.schedulePath(); }
 
-    BellnoteMod store;
-    QPointer<NewBellnotefrm> form;
+    ScheduleStore store;
+    QPointer<EntryForm> form;
 };

@@ -29,8 +29,6 @@ using WindowChecks::items;
 class TestEntryForm : public QObject {
     Q_OBJECT
 private slots:
-    void init() { EditorOpen = 0; }
-
     void listItems_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("expected");
@@ -64,8 +62,8 @@ private slots:
     void defaultsAfterLoad() {
         EditorFixture f;
         f.clock.current = QDateTime(QDate(2026, 3, 7), QTime(23, 59, 58));
-        NewBellnotefrm* form = f.open();
-        QCOMPARE(EditorOpen, qint16(-1));
+        EntryForm* form = f.open();
+        QVERIFY(form->isClockRunning());
         QCOMPARE(form->windowTitle(), QStringLiteral("New Bellnote"));
         QVERIFY(form->testAttribute(Qt::WA_DeleteOnClose));
         QCOMPARE(child<QComboBox>(form, "Tasktypecbbx")->currentText(),
@@ -87,7 +85,7 @@ private slots:
 
     void datePickerRange() {
         EditorFixture f;
-        NewBellnotefrm* form = f.open();
+        EntryForm* form = f.open();
         QVERIFY(child<QDateEdit>(form, "DTPicker1")->calendarPopup());
         QCOMPARE(child<QDateEdit>(form, "DTPicker1")->minimumDate(), QDate(2000, 1, 1));
         QCOMPARE(child<QDateEdit>(form, "DTPicker1")->maximumDate(), QDate(2099, 12, 31));
@@ -100,12 +98,12 @@ private slots:
         QVERIFY(!f.form);
         f.clock.current = QDateTime(QDate(2027, 1, 2), QTime(8, 0, 0));
         QCOMPARE(child<QDateEdit>(f.open(), "DTPicker1")->date(), QDate(2027, 1, 2));
-        QCOMPARE(EditorOpen, qint16(-1));
+        QVERIFY(f.form->isClockRunning());
     }
 
     void switchingFramesKeepsBothTexts() {
         EditorFixture f;
-        NewBellnotefrm* form = f.open();
+        EntryForm* form = f.open();
         child<QLineEdit>(form, "Text1_0")->setText("call the office");
         f.dialogs.answers << "/usr/bin/xterm";
         child<QComboBox>(form, "Tasktypecbbx")->setCurrentIndex(1);
@@ -124,7 +122,7 @@ private slots:
 
     void clearResetsAllButTheTaskKind() {
         EditorFixture f;
-        NewBellnotefrm* form = f.open();
+        EntryForm* form = f.open();
         child<QLineEdit>(form, "Text1_0")->setText("message");
         f.dialogs.answers << "/bin/ls";
         child<QComboBox>(form, "Tasktypecbbx")->setCurrentIndex(1);
@@ -153,9 +151,9 @@ private slots:
     void returnDestroysTheForm() {
         EditorFixture f;
         f.open()->show();
-        QCOMPARE(EditorOpen, qint16(-1));
+        QVERIFY(f.form->isClockRunning());
         child<QPushButton>(f.form, "RetMenuCmd")->click();
-        QCOMPARE(EditorOpen, qint16(0));
+        QVERIFY(!f.form->isClockRunning());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!f.form);
     }
@@ -166,7 +164,7 @@ private slots:
         auto* button = child<QPushButton>(f.form, "RetMenuCmd");
         button->setFocus(Qt::TabFocusReason);
         QTest::keyClick(button, Qt::Key_Return);
-        QCOMPARE(EditorOpen, qint16(0));
+        QVERIFY(!f.form->isClockRunning());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!f.form);
     }
@@ -175,14 +173,14 @@ private slots:
         EditorFixture f;
         f.open()->show();
         f.form->close();
+        QVERIFY(f.form->isClockRunning());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!f.form);
-        QCOMPARE(EditorOpen, qint16(-1));
     }
 
     void browseOffersTheFilters() {
         EditorFixture f;
-        NewBellnotefrm* form = f.open();
+        EntryForm* form = f.open();
         child<QComboBox>(form, "Tasktypecbbx")->setCurrentIndex(1);
         f.dialogs.answers << "/opt/tools/backup.sh";
         child<QPushButton>(form, "BrwsCmd")->click();
@@ -209,7 +207,7 @@ private slots:
     void browseIgnoresNoChoice() {
         QFETCH(QString, answer);
         EditorFixture f;
-        NewBellnotefrm* form = f.open();
+        EntryForm* form = f.open();
         child<QComboBox>(form, "Tasktypecbbx")->setCurrentIndex(1);
         f.dialogs.answers << "/home/user/notes.txt" << answer;
         child<QPushButton>(form, "BrwsCmd")->click();
@@ -239,9 +237,10 @@ private slots:
         QFETCH(QString, clock);
         QFETCH(QString, battery);
         EditorFixture f;
-        NewBellnotefrm* form = f.open();
+        EntryForm* form = f.open();
         child<QLabel>(form, "Label2")->setText("earlier");
-        EditorOpen = open ? -1 : 0;
+        if (!open)
+            form->RetMenuCmd_Click(); // the form goes only at the next event-loop pass
         form->refreshDisplays(percent);
         QCOMPARE(child<QLabel>(form, "Label2")->text(), clock);
         QCOMPARE(child<QLabel>(form, "Label3")->text(), battery);
@@ -254,7 +253,7 @@ private slots:
 
     void clockFollowsTheClock() {
         EditorFixture f;
-        NewBellnotefrm* form = f.open();
+        EntryForm* form = f.open();
         f.clock.current = QDateTime(QDate(2009, 1, 31), QTime(7, 8, 9, 950));
         form->refreshDisplays(40);
         QCOMPARE(child<QLabel>(form, "Label2")->text(), QStringLiteral("31-Jan-09 07:08:09"));
@@ -326,7 +325,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, parentName);
         EditorFixture f;
-        NewBellnotefrm* form = f.open();
+        EntryForm* form = f.open();
         auto* w = child<QWidget>(form, name);
         QCOMPARE(QString::fromLatin1(w->metaObject()->className()), kind);
         QCOMPARE(w->parentWidget()->objectName(), parentName);
@@ -361,7 +360,7 @@ private slots:
     // Only one of the two groups is ever visible; they take the same place.
     void bothTaskFramesShareOnePlace() {
         EditorFixture f;
-        NewBellnotefrm* form = f.open();
+        EntryForm* form = f.open();
         QCOMPARE(child<QGroupBox>(form, "TaskFrame_1")->geometry(),
                  child<QGroupBox>(form, "TaskFrame_0")->geometry());
     }
@@ -373,7 +372,7 @@ private slots:
 
     void controlsInsideTheirParents() {
         EditorFixture f;
-        NewBellnotefrm* form = f.open();
+        EntryForm* form = f.open();
         form->refreshDisplays(100);
         WindowChecks::insideParents(form);
     }
@@ -381,7 +380,7 @@ private slots:
     // No caption, list item or date is cut off by its control.
     void nothingIsClipped() {
         EditorFixture f;
-        NewBellnotefrm* form = f.open();
+        EntryForm* form = f.open();
         QDateEdit* picker = child<QDateEdit>(form, "DTPicker1");
         picker->setDate(QDate(2028, 9, 30)); // the widest month name
         QVERIFY(picker->rect().width() >
@@ -410,7 +409,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, control);
         EditorFixture f;
-        NewBellnotefrm* form = f.open();
+        EntryForm* form = f.open();
         form->show();
         WindowChecks::labels(child<QLabel>(form, label), child<QWidget>(form, control));
         WindowChecks::spokenNames(form);
@@ -419,7 +418,7 @@ private slots:
     // Grown captions never run into their neighbours.
     void nothingOverlaps() {
         EditorFixture f;
-        NewBellnotefrm* form = f.open();
+        EntryForm* form = f.open();
         form->refreshDisplays(100);
         WindowChecks::noOverlaps(form, {{"TaskFrame_0", "TaskFrame_1"}});
     }

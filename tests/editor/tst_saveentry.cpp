@@ -24,7 +24,7 @@ QByteArray fileBytes(const QString& path) {
 // Puts the form into a state the way a user would: the path only through Browse.
 void fill(EditorFixture& f, const QDate& date, int hour, int minute, int second, int recurrence,
           int kind, const QString& message, const QString& path) {
-    NewBellnotefrm* form = f.form;
+    EntryForm* form = f.form;
     child<QLineEdit>(form, "Text1_0")->setText(message);
     if (!path.isEmpty()) {
         child<QComboBox>(form, "Tasktypecbbx")->setCurrentIndex(1);
@@ -46,7 +46,7 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-Snapshot snapshot(const NewBellnotefrm* form) {
+Snapshot snapshot(const EntryForm* form) {
     return {child<QLineEdit>(form, "Text1_0")->text(),
             child<QLineEdit>(form, "Text1_1")->text(),
             child<QComboBox>(form, "Tasktypecbbx")->currentIndex(),
@@ -62,8 +62,6 @@ Snapshot snapshot(const NewBellnotefrm* form) {
 class TestSaveEntry : public QObject {
     Q_OBJECT
 private slots:
-    void init() { EditorOpen = 0; }
-
     void composedLine_data() {
         QTest::addColumn<QDate>("date");
         QTest::addColumn<int>("hour");
@@ -131,7 +129,7 @@ private slots:
         child<QPushButton>(f.form, "SaveCmd")->click();
 
         QCOMPARE(fileBytes(f.schedulePath()), line + CrLf);
-        QCOMPARE(f.boxes.texts(), QStringList{BellnoteMod::updatedText()});
+        QCOMPARE(f.boxes.texts(), QStringList{ScheduleStore::updatedText()});
         // Reloaded and rescanned: the new entry is the one that is watched.
         QVERIFY(f.store.hasScheduleFile());
         QCOMPARE(f.store.entryCount(), 1);
@@ -166,7 +164,7 @@ private slots:
         QCOMPARE(fileBytes(f.schedulePath()), line + CrLf + line + CrLf);
         QCOMPARE(f.store.entryCount(), 2);
         QCOMPARE(f.boxes.texts(),
-                 (QStringList{BellnoteMod::updatedText(), BellnoteMod::updatedText()}));
+                 (QStringList{ScheduleStore::updatedText(), ScheduleStore::updatedText()}));
     }
 
     void appendsAfterExistingEntries() {
@@ -188,8 +186,8 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<bool>("clearFirst");
         QTest::addColumn<QString>("box");
-        const QString empty = NewBellnotefrm::emptyTaskText();
-        const QString control = NewBellnotefrm::controlCharacterText();
+        const QString empty = EntryForm::emptyTaskText();
+        const QString control = EntryForm::controlCharacterText();
         QTest::newRow("empty message") << 0 << ""
                                        << "/bin/true" << false << empty;
         QTest::newRow("no file chosen") << 1 << "a message"
@@ -282,7 +280,7 @@ private slots:
         QCOMPARE(QFile::exists(f.schedulePath()), !fileAfter.isEmpty());
         QVERIFY(f.form);
         QVERIFY(snapshot(f.form) == before);
-        QCOMPARE(EditorOpen, qint16(-1));
+        QVERIFY(f.form->isClockRunning());
     }
 
     // The scan after the save reports a corrupt schedule by ending the program;
@@ -295,7 +293,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.form->SaveCmd_Click());
         QCOMPARE(f.end.calls, 1);
         QCOMPARE(f.boxes.texts(),
-                 (QStringList{BellnoteMod::updatedText(), BellnoteMod::corruptText()}));
+                 (QStringList{ScheduleStore::updatedText(), ScheduleStore::corruptText()}));
     }
 };
 

@@ -2,7 +2,7 @@
 #include "platform/linux/XdgAutostart.h"
 #include "settings/SettingCheckBox.h"
 #include "settings/SettingsIcon.h"
-#include "settings/Settingsfrm.h"
+#include "settings/SettingsDialog.h"
 #include "support/Controls.h"
 #include "support/FakeServices.h"
 #include "support/WindowChecks.h"
@@ -27,7 +27,7 @@ const QStringList Keys = {ConfigKeys::Startup, ConfigKeys::Sound, ConfigKeys::Ba
 
 struct SettingsFixture {
     FakeServices fake;
-    QPointer<Settingsfrm> dialog;
+    QPointer<SettingsDialog> dialog;
 
     ~SettingsFixture() { delete dialog.data(); }
 
@@ -45,7 +45,7 @@ struct SettingsFixture {
     }
     XdgAutostart autostart() const { return fake.autostart; }
     void open() {
-        dialog = new Settingsfrm(fake.services);
+        dialog = new SettingsDialog(fake.services);
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
     }
@@ -59,7 +59,7 @@ struct SettingsFixture {
 
 enum class ClosePath { Button, CloseEvent, Escape, Reject, Platform };
 
-void closeBy(Settingsfrm* dialog, ClosePath path) {
+void closeBy(SettingsDialog* dialog, ClosePath path) {
     switch (path) {
     case ClosePath::Button:
         QTest::mouseClick(child<QPushButton>(dialog, "CloseCmd"), Qt::LeftButton);
@@ -89,7 +89,7 @@ private slots:
     void windowAndControls() {
         SettingsFixture s;
         s.open();
-        Settingsfrm* d = s.dialog;
+        SettingsDialog* d = s.dialog;
         QCOMPARE(d->windowTitle(), QStringLiteral("Bellnote - Settings"));
         // Its own icon, whatever the program's is.
         QVERIFY(!d->windowIcon().isNull());
@@ -157,7 +157,7 @@ private slots:
         s.open();
         s.dialog->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.dialog));
-        Settingsfrm* d = s.dialog;
+        SettingsDialog* d = s.dialog;
         const QList<QWidget*> order{
             child<SettingCheckBox>(d, "StartupChkbx"),   child<SettingCheckBox>(d, "SndChkbx"),
             child<QPushButton>(d, "CloseCmd"),           child<QPushButton>(d, "SelSoundCmd"),
@@ -282,7 +282,7 @@ private slots:
         SettingsFixture s;
         s.store({"0", "0", "0", "10"});
         s.open();
-        QSignalSpy saved(s.dialog.data(), &Settingsfrm::settingsSaved);
+        QSignalSpy saved(s.dialog.data(), &SettingsDialog::settingsSaved);
         QTest::mouseClick(child<SettingCheckBox>(s.dialog, "StartupChkbx"), Qt::LeftButton);
         QTest::mouseClick(child<SettingCheckBox>(s.dialog, "enbatalrmchkbx"), Qt::LeftButton, {},
                           {5, 5});
@@ -303,8 +303,8 @@ private slots:
     void modalCloseSavesAndDeletes() {
         SettingsFixture s;
         s.store({"1", "1", "0", "30"});
-        QPointer<Settingsfrm> dialog = new Settingsfrm(s.fake.services);
-        QSignalSpy saved(dialog.data(), &Settingsfrm::settingsSaved);
+        QPointer<SettingsDialog> dialog = new SettingsDialog(s.fake.services);
+        QSignalSpy saved(dialog.data(), &SettingsDialog::settingsSaved);
         QTimer::singleShot(0, dialog, [&] {
             child<SettingCheckBox>(dialog, "SndChkbx")->setState(0);
             QTest::mouseClick(child<QPushButton>(dialog, "CloseCmd"), Qt::LeftButton);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/ConfigKeys.h"
-#include "shell/Bellnotefrm.h"
-#include "store/BellnoteMod.h"
+#include "shell/MainWindow.h"
+#include "store/ScheduleStore.h"
 #include "support/Controls.h"
 #include "support/FakeServices.h"
 
@@ -38,9 +38,9 @@ struct ShellFixture : FakeServices {
     // would, for tests that look at the window without starting up.
     explicit ShellFixture(qint32 serialValue = 10, bool withControls = true)
         : FakeServices(serialValue), store(folder.path(), serial, boxes, end),
-          form(services, store) {
+          form(services, store), window(form.alertWindow()), menu(form.trayMenu()) {
         if (withControls)
-            form.buildAlertControls();
+            window.buildAlertControls();
     }
 
     // Settings as after an earlier run: no first-run box, the battery alarm off.
@@ -62,30 +62,32 @@ struct ShellFixture : FakeServices {
         form.Form_Load();
     }
     void closeModalSoon() {
-        QTimer::singleShot(0, &form, [this] {
+        QTimer::singleShot(0, &window, [this] {
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 modalCaptions << modal->windowTitle();
                 modal->close();
-            } else if (!form.isVisible() && waitedForModal++ < 50) {
+            } else if (!window.isVisible() && waitedForModal++ < 50) {
                 closeModalSoon();
             }
         });
     }
 
-    QSystemTrayIcon* trayIcon() { return child<QSystemTrayIcon>(&form.systray(), "TrayIcon"); }
+    QSystemTrayIcon* trayIcon() { return child<QSystemTrayIcon>(&menu.systray(), "TrayIcon"); }
 
     // Presses the right button over the icon and tells whether that opened the
     // tray menu, which is closed again at once: true exactly while the tray is hooked.
     bool rightClickOpensTheMenu() {
-        MenuWatch watch(form.RTMenu());
+        MenuWatch watch(menu.RTMenu());
         emit trayIcon()->activated(QSystemTrayIcon::Context);
         // The menu pops without a loop of its own; it is still open here.
-        form.RTMenu()->close();
+        menu.RTMenu()->close();
         return watch.opened;
     }
 
-    BellnoteMod store;
-    Bellnotefrm form;
+    ScheduleStore store;
+    MainWindow form;
+    AlertWindow& window;
+    TrayMenu& menu;
     QStringList modalCaptions;
     int waitedForModal = 0;
 };

@@ -51,7 +51,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, caption);
         ShellFixture f;
-        QWidget* w = f.form.findChild<QWidget*>(name);
+        QWidget* w = f.window.findChild<QWidget*>(name);
         QVERIFY(w);
         QTEST(w->geometry(), "pixels");
         QString text;
@@ -68,14 +68,14 @@ private slots:
 
     void windowLooksLikeTheAlert() {
         ShellFixture f;
-        QCOMPARE(f.form.windowTitle(), QStringLiteral("Bellnote"));
-        QCOMPARE(f.form.size(), QSize(312, 115));
-        QVERIFY(!f.form.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        auto* text = f.form.findChild<QPlainTextEdit*>("Text1");
+        QCOMPARE(f.window.windowTitle(), QStringLiteral("Bellnote"));
+        QCOMPARE(f.window.size(), QSize(312, 115));
+        QVERIFY(!f.window.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        auto* text = f.window.findChild<QPlainTextEdit*>("Text1");
         QVERIFY(text->isReadOnly());
-        const QList<QWidget*> order{text, f.form.findChild<QWidget*>("OkCmd"),
-                                    f.form.findChild<QWidget*>("delaytxt"),
-                                    f.form.findChild<QWidget*>("delaycmd")};
+        const QList<QWidget*> order{text, f.window.findChild<QWidget*>("OkCmd"),
+                                    f.window.findChild<QWidget*>("delaytxt"),
+                                    f.window.findChild<QWidget*>("delaycmd")};
         // The next of the four along the focus chain, past inner widgets such as viewports.
         for (int i = 0; i + 1 < order.size(); ++i) {
             QWidget* next = order[i]->nextInFocusChain();
@@ -87,20 +87,20 @@ private slots:
 
     void controlsInsideTheWindow() {
         ShellFixture f;
-        WindowChecks::insideParents(&f.form);
+        WindowChecks::insideParents(&f.window);
     }
 
     void nothingOverlaps() {
         ShellFixture f;
-        WindowChecks::noOverlaps(&f.form);
+        WindowChecks::noOverlaps(&f.window);
     }
 
     void spokenNames() {
         ShellFixture f;
-        QCOMPARE(QAccessible::queryAccessibleInterface(child<QWidget>(&f.form, "Text1"))
+        QCOMPARE(QAccessible::queryAccessibleInterface(child<QWidget>(&f.window, "Text1"))
                      ->text(QAccessible::Name),
                  QStringLiteral("Alert"));
-        WindowChecks::spokenNames(&f.form);
+        WindowChecks::spokenNames(&f.window);
     }
 
     // The captions fit at the desktop's font and at one and a half times it;
@@ -119,27 +119,27 @@ private slots:
         QApplication::setFont(larger);
         const auto restore = qScopeGuard([&] { QApplication::setFont(original); });
         ShellFixture f;
-        QVERIFY(f.form.width() >= 312 && f.form.height() >= 115);
-        WindowChecks::captionsNotCut(&f.form);
-        WindowChecks::noOverlaps(&f.form);
-        WindowChecks::insideParents(&f.form);
+        QVERIFY(f.window.width() >= 312 && f.window.height() >= 115);
+        WindowChecks::captionsNotCut(&f.window);
+        WindowChecks::noOverlaps(&f.window);
+        WindowChecks::insideParents(&f.window);
     }
 
     void focusChainAsListed() {
         ShellFixture f;
-        WindowChecks::tabOrder(&f.form, {"Text1", "OkCmd", "delaytxt", "delaycmd"});
+        WindowChecks::tabOrder(&f.window, {"Text1", "OkCmd", "delaytxt", "delaycmd"});
     }
 
     void alertTextIsPlainAndShownOnTop() {
         ShellFixture f;
         f.form.setAlertText(QStringLiteral("06 Dec 2026 10:00:00 AM\r\n<b>not bold</b>"));
-        auto* text = f.form.findChild<QPlainTextEdit*>("Text1");
+        auto* text = f.window.findChild<QPlainTextEdit*>("Text1");
         QCOMPARE(text->toPlainText(), QStringLiteral("06 Dec 2026 10:00:00 AM\n<b>not bold</b>"));
         f.form.showAlert();
-        QVERIFY(f.form.isVisible());
-        QVERIFY(f.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(f.window.isVisible());
+        QVERIFY(f.window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         f.form.hideAlert();
-        QVERIFY(!f.form.isVisible());
+        QVERIFY(!f.window.isVisible());
     }
 
     // The desktop hears of the alert whenever it shows, with the text it
@@ -156,7 +156,7 @@ private slots:
 
     void minutesBoxTakesOnlyDigits() {
         ShellFixture f;
-        auto* box = f.form.findChild<QLineEdit*>("delaytxt");
+        auto* box = f.window.findChild<QLineEdit*>("delaytxt");
         box->clear();
         QTest::keyClicks(box, "1a-. 5");
         QCOMPARE(box->text(), QStringLiteral("15"));
@@ -197,10 +197,10 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, modifiers);
         ShellFixture f;
-        f.form.show();
-        f.form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.form));
-        auto* box = child<QLineEdit>(&f.form, "delaytxt");
+        f.window.show();
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto* box = child<QLineEdit>(&f.window, "delaytxt");
         box->setText("123");
         box->setFocus(Qt::TabFocusReason);
         box->setCursorPosition(1);
@@ -209,7 +209,7 @@ private slots:
         if (QTest::currentDataTag() == QByteArrayLiteral("ctrl a then digit"))
             QTest::sendKeyEvent(QTest::Click, box, Qt::Key_7, QStringLiteral("7"), {});
         QTEST(box->text(), "after");
-        QTEST(f.form.focusWidget()->objectName(), "focus");
+        QTEST(f.window.focusWidget()->objectName(), "focus");
     }
 
     // Return on a focused button clicks it, as Space does.
@@ -235,11 +235,11 @@ private slots:
         f.start();
         f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 0, 5));
         f.form.alerts().BellnoteTimer_Timer();
-        QVERIFY(QTest::qWaitForWindowActive(&f.form));
-        auto* push = child<QPushButton>(&f.form, button);
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
+        auto* push = child<QPushButton>(&f.window, button);
         push->setFocus(Qt::TabFocusReason);
         QTest::sendKeyEvent(QTest::Click, push, Qt::Key_Return, QStringLiteral("\r"), {});
-        QVERIFY(!f.form.isVisible());
+        QVERIFY(!f.window.isVisible());
         QTEST(f.folder.read("Bellnote.rsf"), "file");
         QCOMPARE(f.boxes.texts(), QStringList{"Bellnote updated"});
     }
@@ -251,14 +251,14 @@ private slots:
         f.start();
         f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 0, 5));
         f.form.alerts().BellnoteTimer_Timer();
-        QVERIFY(f.form.isVisible());
+        QVERIFY(f.window.isVisible());
         // The alert stays on screen under each "Bellnote updated" box.
         QList<bool> visibleUnderBox;
-        f.boxes.whileOpen = [&](const RecordedBox&) { visibleUnderBox << f.form.isVisible(); };
-        auto* box = f.form.findChild<QLineEdit*>("delaytxt");
+        f.boxes.whileOpen = [&](const RecordedBox&) { visibleUnderBox << f.window.isVisible(); };
+        auto* box = f.window.findChild<QLineEdit*>("delaytxt");
         box->setText("5");
-        QTest::mouseClick(f.form.findChild<QPushButton*>("delaycmd"), Qt::LeftButton);
-        QVERIFY(!f.form.isVisible());
+        QTest::mouseClick(f.window.findChild<QPushButton*>("delaycmd"), Qt::LeftButton);
+        QVERIFY(!f.window.isVisible());
         QCOMPARE(f.folder.read("Bellnote.rsf"), QByteArray("12/6/26 10:05:00\x01"
                                                            "1\x01"
                                                            "x\x01"
@@ -266,12 +266,12 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("5")); // kept for later alerts
         f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 5, 0));
         f.form.alerts().BellnoteTimer_Timer();
-        QTest::mouseClick(f.form.findChild<QPushButton*>("OkCmd"), Qt::LeftButton);
+        QTest::mouseClick(f.window.findChild<QPushButton*>("OkCmd"), Qt::LeftButton);
         QCOMPARE(f.folder.read("Bellnote.rsf"), QByteArray("12/7/26 10:05:00\x01"
                                                            "1\x01"
                                                            "x\x01"
                                                            "0\r\n"));
-        QVERIFY(!f.form.isVisible());
+        QVERIFY(!f.window.isVisible());
         QCOMPARE(f.boxes.texts(), (QStringList{"Bellnote updated", "Bellnote updated"}));
         QCOMPARE(visibleUnderBox, (QList<bool>{true, true}));
     }
@@ -281,23 +281,23 @@ private slots:
     void activationMakesTheWindowTopmost() {
         ShellFixture f;
         const auto onTop = [&] {
-            return f.form.windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
-                   f.form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+            return f.window.windowFlags().testFlag(Qt::WindowStaysOnTopHint) &&
+                   f.window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
         };
-        f.form.show();
-        f.form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.form));
+        f.window.show();
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
         QVERIFY(onTop());
 
-        ClearTopmost(&f.form);
+        ClearTopmost(&f.window);
         QVERIFY(!onTop());
         QWidget other;
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QVERIFY(!onTop());
-        f.form.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f.form));
+        f.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.window));
         QVERIFY(onTop());
     }
 
@@ -318,29 +318,29 @@ private slots:
         f.start();
         f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 0, 5));
         f.form.alerts().BellnoteTimer_Timer();
-        QVERIFY(f.form.isVisible());
-        QVERIFY(QTest::qWaitForWindowExposed(&f.form));
+        QVERIFY(f.window.isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
         switch (way) {
         case 0: {
             QCloseEvent event;
-            QApplication::sendEvent(&f.form, &event);
+            QApplication::sendEvent(&f.window, &event);
             QVERIFY(!event.isAccepted());
             break;
         }
         case 1:
-            QVERIFY(!f.form.close());
+            QVERIFY(!f.window.close());
             break;
         case 2:
-            QVERIFY(!f.form.windowHandle()->close());
+            QVERIFY(!f.window.windowHandle()->close());
             break;
         }
         QCoreApplication::processEvents();
-        QVERIFY(f.form.isVisible());
+        QVERIFY(f.window.isVisible());
         QCOMPARE(f.end.calls, 0);
         QVERIFY(f.trayIcon()->isVisible());
         QVERIFY(f.rightClickOpensTheMenu());
-        QTest::mouseClick(f.form.findChild<QPushButton*>("OkCmd"), Qt::LeftButton);
-        QVERIFY(!f.form.isVisible());
+        QTest::mouseClick(f.window.findChild<QPushButton*>("OkCmd"), Qt::LeftButton);
+        QVERIFY(!f.window.isVisible());
         QCOMPARE(f.folder.read("Bellnote.rsf"), QByteArray());
     }
 
@@ -361,9 +361,9 @@ private slots:
         if (alertUp) {
             f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 0, 5));
             f.form.alerts().BellnoteTimer_Timer();
-            QVERIFY(f.form.isVisible());
+            QVERIFY(f.window.isVisible());
         }
-        app->setQuitHandler([&f] { f.form.endProgram(); });
+        app->setQuitHandler([&f] { f.menu.endProgram(); });
         const auto unset = qScopeGuard([app] { app->setQuitHandler(nullptr); });
         QEvent quit(QEvent::Quit);
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, QApplication::sendEvent(app, &quit));

@@ -69,7 +69,7 @@ private slots:
         QTEST(f.get(ConfigKeys::BatAlrmVal), "batAlrmValAfter");
         QFETCH(bool, firstRun);
         if (firstRun) {
-            QCOMPARE(f.boxes.texts(), QStringList{Bellnotefrm::firstRunText()});
+            QCOMPARE(f.boxes.texts(), QStringList{MainWindow::firstRunText()});
             QCOMPARE(f.boxes.shown[0].icon, MsgIcon::Information);
             QCOMPARE(f.boxes.shown[0].buttons, MsgButtons::Ok);
             QCOMPARE(f.modalCaptions, QStringList{"Bellnote - Settings"});
@@ -82,7 +82,7 @@ private slots:
         QCOMPARE(f.store.nextDue().text, QByteArray("x"));
         QVERIFY(f.trayIcon()->isVisible());
         QCOMPARE(f.trayIcon()->toolTip(), QStringLiteral("Bellnote is ON"));
-        QVERIFY(!f.form.isVisible());
+        QVERIFY(!f.window.isVisible());
         QVERIFY(f.rightClickOpensTheMenu());
     }
 
@@ -90,19 +90,19 @@ private slots:
     void alertControlsComeAfterTheIcon() {
         ShellFixture f(10, false);
         f.configured();
-        QVERIFY(!f.form.findChild<QWidget*>("Text1"));
+        QVERIFY(!f.window.findChild<QWidget*>("Text1"));
         bool iconFirst = false;
-        connect(&f.store, &BellnoteMod::nextDueScanned,
-                [&] { iconFirst = !f.form.findChild<QWidget*>("Text1"); });
+        connect(&f.store, &ScheduleStore::nextDueScanned,
+                [&] { iconFirst = !f.window.findChild<QWidget*>("Text1"); });
         f.start();
         QVERIFY(iconFirst);
         QVERIFY(f.trayIcon()->isVisible());
         for (const char* name : {"Text1", "OkCmd", "delaytxt", "delaycmd", "Label1"})
-            QVERIFY2(f.form.findChild<QWidget*>(name), name);
+            QVERIFY2(f.window.findChild<QWidget*>(name), name);
     }
 
     void firstRunTextIsExact() {
-        QCOMPARE(Bellnotefrm::firstRunText(),
+        QCOMPARE(MainWindow::firstRunText(),
                  QStringLiteral("This Software is being run for the first time on this machine "
                                 "hence, Kindly configure the settings of Bellnote"));
     }
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(f.boxes.texts(), QStringList{"Error 13: Type mismatch"});
         QCOMPARE(f.boxes.shown[0].icon, MsgIcon::Critical);
         QVERIFY(f.trayIcon()->isVisible());
-        QVERIFY(!f.form.isVisible());
+        QVERIFY(!f.window.isVisible());
     }
 
     void unreadableScheduleIsReportedAndStartUpGoesOn_data() {
@@ -146,7 +146,7 @@ private slots:
         QVERIFY(!f.store.hasScheduleFile());
         QCOMPARE(f.store.entryCount(), 0);
         QVERIFY(f.trayIcon()->isVisible());
-        QVERIFY(!f.form.isVisible());
+        QVERIFY(!f.window.isVisible());
     }
 
     void staleTemporariesGoAtStart() {
@@ -164,7 +164,7 @@ private slots:
         f.configured();
         f.folder.write("Bellnote.rsf", "no separators\r\n");
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.start());
-        QCOMPARE(f.boxes.texts(), QStringList{BellnoteMod::corruptText()});
+        QCOMPARE(f.boxes.texts(), QStringList{ScheduleStore::corruptText()});
         QVERIFY(!f.trayIcon()->isVisible());
     }
 };

@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "about/Aboutfrm.h"
+#include "about/AboutBox.h"
 #include "alerts/AlertEngine.h"
 #include "platform/BellnoteError.h"
 #include "shell/NoTrayNotice.h"
@@ -30,9 +30,9 @@ struct Session {
     }
 };
 
-QStringList menuCaptions(Bellnotefrm& form) {
+QStringList menuCaptions(TrayMenu& menu) {
     QStringList out;
-    for (const QAction* action : form.RTMenu()->actions())
+    for (const QAction* action : menu.RTMenu()->actions())
         out << action->text();
     return out;
 }
@@ -89,8 +89,8 @@ private slots:
         QTEST(int(session.shown.language()), "language");
         QCOMPARE(int(QLocale().language()), int(session.shown.language()));
         ShellFixture f;
-        QTEST(menuCaptions(f.form), "menu");
-        QTEST(child<QPushButton>(&f.form, "OkCmd")->text(), "ok");
+        QTEST(menuCaptions(f.menu), "menu");
+        QTEST(child<QPushButton>(&f.window, "OkCmd")->text(), "ok");
         QTEST(QCoreApplication::translate("QPlatformTheme", "Cancel"), "qtCancel");
         QTEST(DateTime(QDate(2026, 12, 24), QTime(7, 11, 28)).toAlertText(), "alertDate");
         QTEST(DateTime(QDate(2026, 12, 24), QTime(19, 5, 0)).toEditorClock(), "clock");
@@ -103,9 +103,9 @@ private slots:
         QCOMPARE(StatusCells::headings().value(0), QStringLiteral("Nr."));
         QCOMPARE(StatusCells::headings().value(1).trimmed(), QStringLiteral("Datum/Uhrzeit"));
         QCOMPARE(StatusCells::headings().size(), 3);
-        QCOMPARE(QCoreApplication::translate("NewBellnotefrm", RecurrenceRows[1].caption.data()),
+        QCOMPARE(QCoreApplication::translate("EntryForm", RecurrenceRows[1].caption.data()),
                  QStringLiteral("Jeden Tag"));
-        QCOMPARE(Aboutfrm().accessibleDescription().split('\n').value(1),
+        QCOMPARE(AboutBox().accessibleDescription().split('\n').value(1),
                  QStringLiteral("Kontakt"));
     }
 
@@ -138,7 +138,7 @@ private slots:
         Session session(locale.toLatin1().constData());
         QTEST(AlertEngine::batteryLowText(), "batteryLow");
         QTEST(BellnoteError::fileNotFound().numberedText(), "failure");
-        QTEST(Bellnotefrm::tipText(), "tip");
+        QTEST(TrayMenu::tipText(), "tip");
         QFETCH(QString, noTrayStart);
         QVERIFY2(NoTrayNotice::text().startsWith(noTrayStart), qPrintable(NoTrayNotice::text()));
         QVERIFY(NoTrayNotice::text().endsWith(QStringLiteral("Bellnote --quit")));
@@ -180,8 +180,8 @@ private slots:
         f.start();
         f.clock.current = QDateTime(QDate(2026, 12, 24), QTime(7, 11, 30));
         f.form.alerts().BellnoteTimer_Timer();
-        QVERIFY(f.form.isVisible());
-        child<QPushButton>(&f.form, button)->click();
+        QVERIFY(f.window.isVisible());
+        child<QPushButton>(&f.window, button)->click();
         QTEST(f.folder.read("Bellnote.rsf"), "file");
     }
 };

@@ -2,10 +2,10 @@
 
 #include "platform/ConfigKeys.h"
 
-#include "about/Aboutfrm.h"
-#include "editor/NewBellnotefrm.h"
-#include "settings/Settingsfrm.h"
-#include "status/MenuScrnfrm.h"
+#include "about/AboutBox.h"
+#include "editor/EntryForm.h"
+#include "settings/SettingsDialog.h"
+#include "status/StatusList.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -39,9 +39,8 @@ private slots:
         tray.UnhookTrayWindow(); // without a hook: nothing, so the next hook takes effect
         tray.TrayWindowProc(QSystemTrayIcon::Context);
 
-        QWidget w1, w2;
-        tray.HookTrayWindow(&w1, [&] { ++first; });
-        tray.HookTrayWindow(&w2, [&] { ++second; });
+        tray.HookTrayWindow([&] { ++first; });
+        tray.HookTrayWindow([&] { ++second; });
         for (auto reason : {QSystemTrayIcon::Trigger, QSystemTrayIcon::DoubleClick,
                             QSystemTrayIcon::MiddleClick, QSystemTrayIcon::Unknown})
             tray.TrayWindowProc(reason);
@@ -55,7 +54,7 @@ private slots:
         tray.UnhookTrayWindow();
         emit icon->activated(QSystemTrayIcon::Context);
         QCOMPARE(first, 1);
-        tray.HookTrayWindow(&w2, [&] { ++second; });
+        tray.HookTrayWindow([&] { ++second; });
         emit icon->activated(QSystemTrayIcon::Context);
         QCOMPARE(second, 1);
         QCOMPARE(first, 1);
@@ -64,9 +63,8 @@ private slots:
     void iconSignalReachesTheHandler() {
         Systray tray;
         QSystemTrayIcon* icon = child<QSystemTrayIcon>(&tray, "TrayIcon");
-        QWidget w;
         int calls = 0;
-        tray.HookTrayWindow(&w, [&] { ++calls; });
+        tray.HookTrayWindow([&] { ++calls; });
         emit icon->activated(QSystemTrayIcon::Context);
         emit icon->activated(QSystemTrayIcon::Trigger);
         QCOMPARE(calls, 1);
@@ -75,8 +73,7 @@ private slots:
     void addAndRemoveIcon() {
         Systray tray;
         QSystemTrayIcon* icon = child<QSystemTrayIcon>(&tray, "TrayIcon");
-        QWidget w;
-        tray.AddTrayIcon(&w, QIcon(), QStringLiteral("Bellnote is ON"));
+        tray.AddTrayIcon(QIcon(), QStringLiteral("Bellnote is ON"));
         QVERIFY(icon->isVisible());
         QCOMPARE(icon->toolTip(), QStringLiteral("Bellnote is ON"));
         tray.RemoveTrayIcon();
@@ -86,7 +83,7 @@ private slots:
     void menuHasTheFiveItems() {
         ShellFixture f;
         QStringList captions, names;
-        for (QAction* a : f.form.RTMenu()->actions()) {
+        for (QAction* a : f.menu.RTMenu()->actions()) {
             captions << a->text();
             names << a->objectName();
             QVERIFY(!a->isSeparator());
@@ -102,7 +99,7 @@ private slots:
     // and exports it over D-Bus to a StatusNotifierItem host.
     void iconCarriesTheMenu() {
         ShellFixture f;
-        QCOMPARE(f.trayIcon()->contextMenu(), f.form.RTMenu());
+        QCOMPARE(f.trayIcon()->contextMenu(), f.menu.RTMenu());
     }
 
     // The handler shows the menu at the pointer without a loop of its own, so
@@ -111,7 +108,7 @@ private slots:
         ShellFixture f;
         f.configured();
         f.start();
-        QMenu* menu = f.form.RTMenu();
+        QMenu* menu = f.menu.RTMenu();
         emit f.trayIcon()->activated(QSystemTrayIcon::Context);
         QVERIFY(menu->isVisible());
         // (a corner of the menu is at the pointer, whichever way it opens)
@@ -125,7 +122,7 @@ private slots:
         ShellFixture f;
         f.configured();
         f.start();
-        QMenu* menu = f.form.RTMenu();
+        QMenu* menu = f.menu.RTMenu();
         int shows = 0;
         ShowCounter counter(menu, shows);
         const QPoint at = QCursor::pos() + QPoint(40, 30);
@@ -140,26 +137,26 @@ private slots:
     void eachWindowExistsOnce() {
         ShellFixture f;
         f.set(ConfigKeys::Startup, "0");
-        const QList<QAction*> items = f.form.RTMenu()->actions();
+        const QList<QAction*> items = f.menu.RTMenu()->actions();
         for (int i = 0; i < 4; ++i) {
             items[i]->trigger();
             items[i]->trigger();
         }
-        QVERIFY(f.form.aboutWindow && f.form.editorWindow && f.form.statusWindow &&
-                f.form.settingsWindow);
+        QVERIFY(f.menu.aboutWindow() && f.menu.editorWindow() && f.menu.statusWindow() &&
+                f.menu.settingsWindow());
         const QWidgetList tops = QApplication::topLevelWidgets();
         QCOMPARE(
             std::count_if(tops.begin(), tops.end(),
                           [](QWidget* w) { return w->isVisible() && !qobject_cast<QMenu*>(w); }),
             4);
-        QWidget* editor = f.form.editorWindow;
+        QWidget* editor = f.menu.editorWindow();
         items[1]->trigger();
-        QCOMPARE(static_cast<QWidget*>(f.form.editorWindow), editor);
+        QCOMPARE(static_cast<QWidget*>(f.menu.editorWindow()), editor);
         // A closed window is created afresh the next time.
         editor->close();
-        QTRY_VERIFY(!f.form.editorWindow);
+        QTRY_VERIFY(!f.menu.editorWindow());
         items[1]->trigger();
-        QVERIFY(f.form.editorWindow);
+        QVERIFY(f.menu.editorWindow());
     }
 
     void closeConfirmation_data() {
@@ -177,7 +174,7 @@ private slots:
         f.boxes.answers << MsgAnswer(answer);
         bool ended = false;
         try {
-            f.form.RTMenu()->actions().last()->trigger();
+            f.menu.RTMenu()->actions().last()->trigger();
         } catch (const ProgramEnded&) {
             ended = true;
         }
@@ -198,10 +195,10 @@ private slots:
         ShellFixture f;
         f.configured();
         f.start();
-        f.form.Settings_RTMenu_Click();
+        f.menu.Settings_RTMenu_Click();
         f.set(ConfigKeys::Sound, "marker");
         f.boxes.answers << MsgAnswer::Cancel;
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.form.CloseBellnote_RTMenu_Click());
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.menu.CloseBellnote_RTMenu_Click());
         QCOMPARE(f.get(ConfigKeys::Sound), QStringLiteral("marker"));
     }
 };

@@ -1,7 +1,7 @@
-#include "status/MenuScrnfrm.h"
+#include "status/StatusList.h"
 #include "status/StatusCells.h"
 #include "status/StatusGrid.h"
-#include "store/BellnoteMod.h"
+#include "store/ScheduleStore.h"
 #include "support/Controls.h"
 #include "support/FakeServices.h"
 #include "support/WindowChecks.h"
@@ -49,8 +49,8 @@ QString shownTip(const QString& tip) {
 // FixedSerial(10): the key "0", so the file holds the plain lines.
 struct Status {
     FakeServices fake;
-    BellnoteMod store{fake.folder.path(), fake.serial, fake.boxes, fake.end};
-    QPointer<MenuScrnfrm> form;
+    ScheduleStore store{fake.folder.path(), fake.serial, fake.boxes, fake.end};
+    QPointer<StatusList> form;
     QMenu* poppedMenu = nullptr;
     QPoint poppedAt;
     bool chooseDelete = true;
@@ -65,7 +65,7 @@ struct Status {
 
     void open() {
         store.LoadSchedule();
-        form = new MenuScrnfrm(fake.services, store);
+        form = new StatusList(fake.services, store);
         form->setPopupRunner([this](QMenu& menu, const QPoint& at) -> QAction* {
             poppedMenu = &menu;
             poppedAt = at;
@@ -378,8 +378,8 @@ private slots:
         s.open();
         s.store.FindNextDue();
         QStringList signalsSeen;
-        connect(&s.store, &BellnoteMod::scheduleLoaded, [&] { signalsSeen << "loaded"; });
-        connect(&s.store, &BellnoteMod::nextDueScanned, [&] { signalsSeen << "scanned"; });
+        connect(&s.store, &ScheduleStore::scheduleLoaded, [&] { signalsSeen << "loaded"; });
+        connect(&s.store, &ScheduleStore::nextDueScanned, [&] { signalsSeen << "scanned"; });
         s.selectRow(row);
         s.deleteSelected();
         QCOMPARE(s.fake.boxes.shown.size(), 1);

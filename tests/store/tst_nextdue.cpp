@@ -1,4 +1,4 @@
-#include "store/BellnoteMod.h"
+#include "store/ScheduleStore.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 
@@ -53,7 +53,7 @@ struct Store {
     FixedSerial serial; // key "0": stored lines equal plain lines
     FakeMessageBoxes boxes;
     FakeProgramEnd end;
-    BellnoteMod mod;
+    ScheduleStore mod;
 };
 
 DateTime at(const char* text) {

@@ -1,5 +1,5 @@
 #include "platform/BellnoteError.h"
-#include "store/BellnoteMod.h"
+#include "store/ScheduleStore.h"
 #include "store/LineCodec.h"
 #include "support/Failures.h"
 #include "support/Fakes.h"
@@ -42,7 +42,7 @@ struct Store {
     FixedSerial serial;
     FakeMessageBoxes boxes;
     FakeProgramEnd end;
-    BellnoteMod mod;
+    ScheduleStore mod;
     QByteArray file() const { return folder.read("Bellnote.rsf"); }
     bool hasFile() const { return folder.exists("Bellnote.rsf"); }
 };
@@ -323,7 +323,7 @@ private slots:
         FixedSerial serial(IdentitySerial);
         FakeMessageBoxes boxes;
         FakeProgramEnd end;
-        BellnoteMod mod(QStringLiteral("/nonexistent/folder"), serial, boxes, end);
+        ScheduleStore mod(QStringLiteral("/nonexistent/folder"), serial, boxes, end);
         QVERIFY(failureNumber([&] { mod.AppendEntry(entry("1/1/27 10:00:00", "x")); }) != 0);
         QVERIFY(boxes.shown.isEmpty());
     }

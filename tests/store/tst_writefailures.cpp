@@ -7,7 +7,7 @@
 #include "platform/linux/IniSettings.h"
 #include "platform/linux/XdgAutostart.h"
 #include "settings/SoundFileCopy.h"
-#include "store/BellnoteMod.h"
+#include "store/ScheduleStore.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 
@@ -36,7 +36,7 @@ struct Store {
     FixedSerial serial;
     FakeMessageBoxes boxes;
     FakeProgramEnd end;
-    BellnoteMod mod;
+    ScheduleStore mod;
 };
 
 // What a child process reported: the failure it raised ("" when none) and
@@ -132,7 +132,7 @@ private slots:
         });
 
         QCOMPARE(report.failure, FileTooLarge);
-        QVERIFY2(!report.boxes.contains(BellnoteMod::updatedText()),
+        QVERIFY2(!report.boxes.contains(ScheduleStore::updatedText()),
                  qPrintable(report.boxes.join('|')));
         QCOMPARE(s.folder.read("Bellnote.rsf"), old);
         QCOMPARE(temporariesIn(s.folder.path()), QStringList());
@@ -221,7 +221,7 @@ private slots:
             FixedSerial serial(IdentitySerial);
             FakeMessageBoxes boxes;
             FakeProgramEnd end;
-            BellnoteMod mod(folder.path(), serial, boxes, end);
+            ScheduleStore mod(folder.path(), serial, boxes, end);
             const QByteArray who = w == 0 ? "first" : "second";
             try {
                 for (int round = 0; round < Rounds; ++round) {
@@ -251,7 +251,7 @@ private slots:
         FixedSerial serial(IdentitySerial);
         FakeMessageBoxes boxes;
         FakeProgramEnd end;
-        BellnoteMod mod(folder.path(), serial, boxes, end);
+        ScheduleStore mod(folder.path(), serial, boxes, end);
         mod.LoadSchedule();
         QStringList lost;
         for (const QByteArray& who : {QByteArray("first"), QByteArray("second")}) {

@@ -24,11 +24,11 @@ struct LineSpan {
 
 // The schedule store: the schedule file beside the executable, the schedule
 // table rebuilt from it, and the next-due record.
-class BellnoteMod : public QObject {
+class ScheduleStore : public QObject {
     Q_OBJECT
 public:
-    BellnoteMod(QString appFolder, MachineSerial& serial, MessageBoxes& boxes, ProgramEnd& end,
-                QObject* parent = nullptr);
+    ScheduleStore(QString appFolder, MachineSerial& serial, MessageBoxes& boxes, ProgramEnd& end,
+                  QObject* parent = nullptr);
 
     QString schedulePath() const;
     // Every read-modify-write of the schedule holds an exclusive lock on this file.

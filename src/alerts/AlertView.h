@@ -2,10 +2,10 @@
 
 #include <QString>
 
-// What the alert logic needs of the main window.
-class AlertWindow {
+// What the alert logic needs of the main window: the alert and the open editor.
+class AlertView {
 public:
-    virtual ~AlertWindow() = default;
+    virtual ~AlertView() = default;
     virtual void setAlertText(const QString& text) = 0;
     virtual void showAlert() = 0; // no change when already visible
     virtual void hideAlert() = 0;

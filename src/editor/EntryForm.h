@@ -4,7 +4,7 @@
 
 #include <QWidget>
 
-class BellnoteMod;
+class ScheduleStore;
 class QComboBox;
 class QDateEdit;
 class QGroupBox;
@@ -15,10 +15,10 @@ struct Services;
 
 // The entry form: puts together one new schedule entry and saves it.
 // Closing it destroys it, so every opening starts from fresh defaults.
-class NewBellnotefrm : public QWidget {
+class EntryForm : public QWidget {
     Q_OBJECT
 public:
-    NewBellnotefrm(Services& services, BellnoteMod& store, QWidget* parent = nullptr);
+    EntryForm(Services& services, ScheduleStore& store, QWidget* parent = nullptr);
 
     // The main window's one-second tick: the clock and battery displays.
     void refreshDisplays(int batteryPercent);
@@ -28,6 +28,9 @@ public:
     void BrwsCmd_Click();
     void ClearCmd_Click();
     void RetMenuCmd_Click();
+    // From the form's load until its Return button; closing the form by its
+    // title bar leaves it on. The clock display runs only while it is on.
+    bool isClockRunning() const { return clockRunning_; }
     void SaveCmd_Click();
 
     static QString emptyTaskText() { return tr("Task cannot be empty"); }
@@ -41,7 +44,7 @@ private:
     QLineEdit* taskBox() const;
 
     Services& services_;
-    BellnoteMod& store_;
+    ScheduleStore& store_;
 
     // The controls; each carries its form name as its object name.
     QLabel* taskKindLabel_ = nullptr;     // Label1(8)
@@ -73,4 +76,5 @@ private:
     // The file-open dialog's settings (FilOpncdbx); it keeps its last file
     // name while the form lives.
     OpenFileRequest browseRequest_;
+    bool clockRunning_ = false;
 };

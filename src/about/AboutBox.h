@@ -5,10 +5,10 @@
 
 // The about box: the version in its caption and the program's name drawn in
 // three layers, blue while the pointer is on it. Closing it deletes it.
-class Aboutfrm : public QWidget {
+class AboutBox : public QWidget {
     Q_OBJECT
 public:
-    explicit Aboutfrm(QWidget* parent = nullptr);
+    explicit AboutBox(QWidget* parent = nullptr);
 
     static QString caption();
     static QString maker();

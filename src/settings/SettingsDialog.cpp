@@ -1,4 +1,4 @@
-#include "settings/Settingsfrm.h"
+#include "settings/SettingsDialog.h"
 
 #include "platform/Autostart.h"
 #include "platform/BellnoteError.h"
@@ -42,19 +42,19 @@ template <typename Step> void ignoringFailure(Step step) {
 // The check box names the platform's own way of starting with the session.
 QString startupCaption() {
 #ifdef Q_OS_WIN
-    return Settingsfrm::tr("Start at Windows startup");
+    return SettingsDialog::tr("Start at Windows startup");
 #else
-    return Settingsfrm::tr("Start at login");
+    return SettingsDialog::tr("Start at login");
 #endif
 }
 QString batteryWords() {
-    return Settingsfrm::tr("Enable &Battery Alarm");
+    return SettingsDialog::tr("Enable &Battery Alarm");
 }
 const QString BatteryBlanks = QStringLiteral("                      ");
 
 } // namespace
 
-Settingsfrm::Settingsfrm(Services& services, QWidget* parent)
+SettingsDialog::SettingsDialog(Services& services, QWidget* parent)
     : QDialog(parent), services_(services) {
     setObjectName(QStringLiteral("Settingsfrm"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -73,7 +73,7 @@ Settingsfrm::Settingsfrm(Services& services, QWidget* parent)
     Form_Load();
 }
 
-void Settingsfrm::buildControls() {
+void SettingsDialog::buildControls() {
     QFont controlFont(QStringLiteral("Verdana"), 9);
     controlFont.setBold(true);
 
@@ -118,13 +118,13 @@ void Settingsfrm::buildControls() {
     setTabOrder(soundButton_, batteryCheck_);
     setTabOrder(batteryCheck_, thresholdBox_);
 
-    connect(closeButton_, &QPushButton::clicked, this, &Settingsfrm::CloseCmd_Click);
-    connect(soundButton_, &QPushButton::clicked, this, &Settingsfrm::SelSoundCmd_Click);
+    connect(closeButton_, &QPushButton::clicked, this, &SettingsDialog::CloseCmd_Click);
+    connect(soundButton_, &QPushButton::clicked, this, &SettingsDialog::SelSoundCmd_Click);
 }
 
 // The threshold box sits in the run of blanks of the battery caption, whatever
 // the font makes of it: check box, words, number box, percent sign.
-void Settingsfrm::layOverBlanks() {
+void SettingsDialog::layOverBlanks() {
     QStyleOptionButton option;
     option.initFrom(batteryCheck_);
     option.text = batteryCheck_->text();
@@ -141,7 +141,7 @@ void Settingsfrm::layOverBlanks() {
     thresholdBox_->setGeometry(box);
 }
 
-void Settingsfrm::Form_Load() {
+void SettingsDialog::Form_Load() {
     Settings& reg = services_.settings;
     try {
         startupCheck_->setState(Conversions::toInt16(reg.RegRead(ConfigKeys::Startup)));
@@ -171,7 +171,7 @@ void Settingsfrm::Form_Load() {
     }
 }
 
-void Settingsfrm::Form_Unload() {
+void SettingsDialog::Form_Unload() {
     Settings& reg = services_.settings;
     const int startup = startupCheck_->state();
     ignoringFailure([&] { reg.RegWrite(ConfigKeys::Startup, QString::number(startup)); });
@@ -195,7 +195,7 @@ void Settingsfrm::Form_Unload() {
     });
 }
 
-void Settingsfrm::unloadOnce() {
+void SettingsDialog::unloadOnce() {
     if (unloaded_)
         return;
     unloaded_ = true;
@@ -203,31 +203,31 @@ void Settingsfrm::unloadOnce() {
     emit settingsSaved();
 }
 
-void Settingsfrm::done(int result) {
+void SettingsDialog::done(int result) {
     unloadOnce();
     QDialog::done(result);
 }
 
-void Settingsfrm::closeEvent(QCloseEvent* event) {
+void SettingsDialog::closeEvent(QCloseEvent* event) {
     unloadOnce();
     QDialog::closeEvent(event);
 }
 
-void Settingsfrm::showEvent(QShowEvent* event) {
+void SettingsDialog::showEvent(QShowEvent* event) {
     if (!event->spontaneous())
         unloaded_ = false;
     QDialog::showEvent(event);
 }
 
-void Settingsfrm::CloseCmd_Click() {
+void SettingsDialog::CloseCmd_Click() {
     close();
 }
 
-void Settingsfrm::showFailure(const BellnoteError& error) {
+void SettingsDialog::showFailure(const BellnoteError& error) {
     services_.boxes.show(error.numberedText(), MsgIcon::Critical, MsgButtons::Ok);
 }
 
-void Settingsfrm::SelSoundCmd_Click() {
+void SettingsDialog::SelSoundCmd_Click() {
     OpenFileRequest request;
     request.filters = {QStringLiteral("*.wav"),
                        QCoreApplication::translate("FileDialogs", "All files (*)")};

@@ -1,4 +1,4 @@
-#include "about/Aboutfrm.h"
+#include "about/AboutBox.h"
 
 #include "BellnoteConfig.h"
 #include "ui/Twips.h"
@@ -12,14 +12,14 @@ namespace {
 
 const QString Title = QStringLiteral("Bellnote");
 QString contact() {
-    return Aboutfrm::tr("Contact");
+    return AboutBox::tr("Contact");
 }
 // A classic light button face: black on it is 17:1, the red title 3.7:1 (large text).
 const QColor LightFace(240, 240, 240);
 
 } // namespace
 
-Aboutfrm::Aboutfrm(QWidget* parent) : QWidget(parent, Qt::Window) {
+AboutBox::AboutBox(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Aboutfrm"));
     setAttribute(Qt::WA_DeleteOnClose);
     setFixedSize(Twips::toPixels(4680, 3135));
@@ -40,21 +40,21 @@ Aboutfrm::Aboutfrm(QWidget* parent) : QWidget(parent, Qt::Window) {
     Form_Load();
 }
 
-QString Aboutfrm::caption() {
+QString AboutBox::caption() {
     return QStringLiteral("Bellnote  Version -") + QString::number(BELLNOTE_VERSION_MAJOR) +
            QLatin1Char('.') + QString::number(BELLNOTE_VERSION_MINOR) +
            QString::number(BELLNOTE_VERSION_PATCH);
 }
 
-QString Aboutfrm::maker() {
+QString AboutBox::maker() {
     return QStringLiteral(BELLNOTE_MAKER);
 }
 
-QStringList Aboutfrm::contacts() {
+QStringList AboutBox::contacts() {
     return {QStringLiteral(BELLNOTE_CONTACT1), QStringLiteral(BELLNOTE_CONTACT2)};
 }
 
-void Aboutfrm::Form_Load() {
+void AboutBox::Form_Load() {
     setWindowTitle(caption());
     setAccessibleName(caption());
     // The box's lines are only painted; a screen reader gets them here.
@@ -63,24 +63,24 @@ void Aboutfrm::Form_Load() {
     DrawAboutBox(false);
 }
 
-void Aboutfrm::DrawAboutBox(bool ChangeColor) {
+void AboutBox::DrawAboutBox(bool ChangeColor) {
     changeColor_ = ChangeColor;
     update();
 }
 
-QSizeF Aboutfrm::outerTwips() const {
+QSizeF AboutBox::outerTwips() const {
     const QRect outer = frameGeometry();
     return {Twips::fromPixels(outer.width()), Twips::fromPixels(outer.height())};
 }
 
-QFont Aboutfrm::fontOfSize(int points) const {
+QFont AboutBox::fontOfSize(int points) const {
     QFont sized = font();
     sized.setPointSize(points);
     return sized;
 }
 
 // Drawn afresh from the current state, so covering the window loses nothing.
-void Aboutfrm::paintEvent(QPaintEvent*) {
+void AboutBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QSizeF outer = outerTwips();
     const double w = outer.width();
@@ -111,7 +111,7 @@ void Aboutfrm::paintEvent(QPaintEvent*) {
     draw(addresses[1], 900, QColor(0, 0, 0));
 }
 
-void Aboutfrm::Form_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, float X, float Y) {
+void AboutBox::Form_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, float X, float Y) {
     const QFontMetricsF metrics(fontOfSize(36));
     const float tw = float(Twips::fromPixels(metrics.horizontalAdvance(Title)));
     const float th = float(Twips::fromPixels(metrics.height()));
@@ -125,7 +125,7 @@ void Aboutfrm::Form_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, float X, 
     DrawAboutBox(left < X && X < right && top < Y && Y < bottom);
 }
 
-void Aboutfrm::keyPressEvent(QKeyEvent* event) {
+void AboutBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         close();
         return;
@@ -133,7 +133,7 @@ void Aboutfrm::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void Aboutfrm::mouseMoveEvent(QMouseEvent* event) {
+void AboutBox::mouseMoveEvent(QMouseEvent* event) {
     const QPointF at = event->position() * Twips::PerPixel;
     Form_MouseMove(event->buttons(), event->modifiers(), float(at.x()), float(at.y()));
     QWidget::mouseMoveEvent(event);

@@ -11,10 +11,10 @@ struct Services;
 // The settings dialog. It reads the settings when it is made and writes all
 // of them back on every close, however it is closed. Closing deletes it, so
 // make it with new, also for exec().
-class Settingsfrm : public QDialog {
+class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit Settingsfrm(Services& services, QWidget* parent = nullptr);
+    explicit SettingsDialog(Services& services, QWidget* parent = nullptr);
 
     void CloseCmd_Click();
     void SelSoundCmd_Click();

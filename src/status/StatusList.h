@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class BellnoteMod;
+class ScheduleStore;
 class QAction;
 class QLabel;
 class QMenu;
@@ -17,10 +17,10 @@ struct Services;
 
 // The status list: every schedule entry in file order, deletable through the
 // grid's pop-up menu. Closing it deletes it.
-class MenuScrnfrm : public QWidget {
+class StatusList : public QWidget {
     Q_OBJECT
 public:
-    MenuScrnfrm(Services& services, BellnoteMod& store, QWidget* parent = nullptr);
+    StatusList(Services& services, ScheduleStore& store, QWidget* parent = nullptr);
 
     // Shows the schedule table in the grid: one refresh, rows formatted as shown.
     void Bellnote_Status();
@@ -51,7 +51,7 @@ private:
     qint32 entryIndexOf(int row, const QByteArray& line) const;
 
     Services& services_;
-    BellnoteMod& store_;
+    ScheduleStore& store_;
     PopupRunner popup_;
 
     // The controls; each carries its form name as its object name.

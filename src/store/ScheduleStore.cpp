@@ -1,4 +1,4 @@
-#include "store/BellnoteMod.h"
+#include "store/ScheduleStore.h"
 
 #include "platform/BellnoteError.h"
 #include "platform/FileAccess.h"
@@ -31,20 +31,20 @@ qsizetype findWholeLine(const QByteArray& text, QByteArrayView line) {
 
 } // namespace
 
-BellnoteMod::BellnoteMod(QString appFolder, MachineSerial& serial, MessageBoxes& boxes,
-                         ProgramEnd& end, QObject* parent)
+ScheduleStore::ScheduleStore(QString appFolder, MachineSerial& serial, MessageBoxes& boxes,
+                             ProgramEnd& end, QObject* parent)
     : QObject(parent), appFolder_(std::move(appFolder)), serial_(serial), boxes_(boxes), end_(end) {
 }
 
-QString BellnoteMod::schedulePath() const {
+QString ScheduleStore::schedulePath() const {
     return appFolder_ + QStringLiteral("/Bellnote.rsf");
 }
 
-QString BellnoteMod::lockPath() const {
+QString ScheduleStore::lockPath() const {
     return schedulePath() + QStringLiteral(".lock");
 }
 
-void BellnoteMod::removeStaleTemporaries() {
+void ScheduleStore::removeStaleTemporaries() {
     try {
         const FileAccess::ExclusiveLock lock(lockPath());
         FileAccess::removeStaleTemporaries(schedulePath());
@@ -53,19 +53,19 @@ void BellnoteMod::removeStaleTemporaries() {
     }
 }
 
-QByteArray BellnoteMod::key() {
+QByteArray ScheduleStore::key() {
     return LineCodec::keyFor(serial_.serial());
 }
 
-QByteArray BellnoteMod::EncodeLine(const QByteArray& line) {
+QByteArray ScheduleStore::EncodeLine(const QByteArray& line) {
     return LineCodec::encode(line, key());
 }
 
-QByteArray BellnoteMod::DecodeLine(const QByteArray& storedWithCr) {
+QByteArray ScheduleStore::DecodeLine(const QByteArray& storedWithCr) {
     return LineCodec::decode(storedWithCr, key());
 }
 
-void BellnoteMod::LoadSchedule() {
+void ScheduleStore::LoadSchedule() {
     // Built aside, so a failed load leaves the last good table in place.
     QList<LineSpan> spans;
     QByteArray text;
@@ -100,12 +100,12 @@ void BellnoteMod::LoadSchedule() {
     emit scheduleLoaded();
 }
 
-QByteArrayView BellnoteMod::storedLine(qsizetype index) const {
+QByteArrayView ScheduleStore::storedLine(qsizetype index) const {
     const LineSpan& span = spans_[index];
     return QByteArrayView(fileText_.constData() + span.offset, span.length + 1);
 }
 
-QByteArray BellnoteMod::line(qsizetype index) const {
+QByteArray ScheduleStore::line(qsizetype index) const {
     if (index < 0 || index >= spans_.size())
         return {};
     const LineSpan& span = spans_[index];
@@ -115,7 +115,7 @@ QByteArray BellnoteMod::line(qsizetype index) const {
     return out;
 }
 
-QList<QByteArray> BellnoteMod::lines() const {
+QList<QByteArray> ScheduleStore::lines() const {
     QList<QByteArray> all;
     all.reserve(spans_.size());
     for (qsizetype i = 0; i < spans_.size(); ++i)
@@ -123,7 +123,7 @@ QList<QByteArray> BellnoteMod::lines() const {
     return all;
 }
 
-QByteArray BellnoteMod::storedForm(const QByteArray& line) {
+QByteArray ScheduleStore::storedForm(const QByteArray& line) {
     QByteArray stored = EncodeLine(line);
     // A stored CR LF would split the entry into two corrupt lines on the next load.
     if (stored.contains(CrLf))
@@ -131,11 +131,11 @@ QByteArray BellnoteMod::storedForm(const QByteArray& line) {
     return stored;
 }
 
-void BellnoteMod::CheckEntry(const QByteArray& line) {
+void ScheduleStore::CheckEntry(const QByteArray& line) {
     storedForm(line);
 }
 
-void BellnoteMod::appendStored(QByteArray& text, const QByteArray& stored) {
+void ScheduleStore::appendStored(QByteArray& text, const QByteArray& stored) {
     // A cut-off tail stays a line of its own instead of merging with the new entry.
     if (!text.isEmpty() && !text.endsWith(CrLf))
         text += CrLf;
@@ -143,7 +143,7 @@ void BellnoteMod::appendStored(QByteArray& text, const QByteArray& stored) {
     text += CrLf;
 }
 
-bool BellnoteMod::cutEntry(QByteArray& text, qint32 index) const {
+bool ScheduleStore::cutEntry(QByteArray& text, qint32 index) const {
     if (index < 0 || index >= spans_.size())
         return false;
     const QByteArrayView wanted = storedLine(index);
@@ -161,7 +161,7 @@ bool BellnoteMod::cutEntry(QByteArray& text, qint32 index) const {
     return true;
 }
 
-void BellnoteMod::writeSchedule(const QByteArray& text) {
+void ScheduleStore::writeSchedule(const QByteArray& text) {
     // No entries left: the schedule has no file.
     if (text.isEmpty())
         FileAccess::remove(schedulePath());
@@ -169,7 +169,7 @@ void BellnoteMod::writeSchedule(const QByteArray& text) {
         FileAccess::replaceAtomically(schedulePath(), text);
 }
 
-void BellnoteMod::AppendEntry(const QByteArray& line) {
+void ScheduleStore::AppendEntry(const QByteArray& line) {
     const QByteArray stored = storedForm(line);
     {
         // Read again under the lock: another writer's change stays in.
@@ -182,7 +182,7 @@ void BellnoteMod::AppendEntry(const QByteArray& line) {
     boxes_.show(updatedText(), MsgIcon::Information, MsgButtons::Ok);
 }
 
-bool BellnoteMod::readWithout(qint32 index, QByteArray& text) {
+bool ScheduleStore::readWithout(qint32 index, QByteArray& text) {
     const QString path = schedulePath();
     if (!FileAccess::exists(path))
         return false;
@@ -190,7 +190,7 @@ bool BellnoteMod::readWithout(qint32 index, QByteArray& text) {
     return cutEntry(text, index);
 }
 
-bool BellnoteMod::RemoveEntry(qint32 index) {
+bool ScheduleStore::RemoveEntry(qint32 index) {
     const FileAccess::ExclusiveLock lock(lockPath());
     QByteArray text;
     if (!readWithout(index, text))
@@ -199,7 +199,7 @@ bool BellnoteMod::RemoveEntry(qint32 index) {
     return true;
 }
 
-bool BellnoteMod::MoveEntry(qint32 index, const QByteArray& line) {
+bool ScheduleStore::MoveEntry(qint32 index, const QByteArray& line) {
     const QByteArray stored = storedForm(line);
     {
         const FileAccess::ExclusiveLock lock(lockPath());
@@ -213,7 +213,7 @@ bool BellnoteMod::MoveEntry(qint32 index, const QByteArray& line) {
     return true;
 }
 
-bool BellnoteMod::movePendingTo(const DateTime& due) {
+bool ScheduleStore::movePendingTo(const DateTime& due) {
     Entry moved = nextDue_;
     moved.due = due;
     const QByteArray line = EntryLine::compose(moved);
@@ -221,7 +221,7 @@ bool BellnoteMod::movePendingTo(const DateTime& due) {
     return MoveEntry(nextDueIndex_, line);
 }
 
-void BellnoteMod::FindNextDue() {
+void ScheduleStore::FindNextDue() {
     try {
         for (qint32 k = 0; k < spans_.size(); ++k) {
             const LineSpan& span = spans_[k];
@@ -259,7 +259,7 @@ void BellnoteMod::FindNextDue() {
     emit nextDueScanned();
 }
 
-void BellnoteMod::reload() {
+void ScheduleStore::reload() {
     LoadSchedule();
     FindNextDue();
 }

@@ -1,4 +1,4 @@
-#include "status/MenuScrnfrm.h"
+#include "status/StatusList.h"
 
 #include "platform/BellnoteError.h"
 #include "platform/MessageBoxes.h"
@@ -8,7 +8,7 @@
 #include "status/StatusCells.h"
 #include "status/StatusGrid.h"
 #include "status/StatusModel.h"
-#include "store/BellnoteMod.h"
+#include "store/ScheduleStore.h"
 #include "ui/Mnemonic.h"
 #include "ui/ScreenCentre.h"
 #include "ui/TwipLayout.h"
@@ -22,7 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 
-MenuScrnfrm::MenuScrnfrm(Services& services, BellnoteMod& store, QWidget* parent)
+StatusList::StatusList(Services& services, ScheduleStore& store, QWidget* parent)
     : QWidget(parent, Qt::Window), services_(services), store_(store),
       popup_([](QMenu& menu, const QPoint& pos) { return menu.exec(pos); }) {
     setObjectName(QStringLiteral("MenuScrnfrm"));
@@ -32,11 +32,11 @@ MenuScrnfrm::MenuScrnfrm(Services& services, BellnoteMod& store, QWidget* parent
     buildControls();
     centreOnScreen(*this);
     // The list follows every reload, so a deletion never acts on a stale row.
-    connect(&store_, &BellnoteMod::scheduleLoaded, this, &MenuScrnfrm::Bellnote_Status);
+    connect(&store_, &ScheduleStore::scheduleLoaded, this, &StatusList::Bellnote_Status);
     Form_Load();
 }
 
-void MenuScrnfrm::buildControls() {
+void StatusList::buildControls() {
     heading_ = new QLabel(tr("Display Bellnote Status"), this);
     heading_->setObjectName(QStringLiteral("Label1"));
     heading_->setTextFormat(Qt::PlainText);
@@ -62,10 +62,10 @@ void MenuScrnfrm::buildControls() {
     grid_->setGeometry(Twips::toPixels(120, 480, 6615, 2655));
     rows_ = new StatusModel(store_, this);
     grid_->setModel(rows_);
-    connect(grid_, &StatusGrid::mouseDown, this, &MenuScrnfrm::BellnoteGrid_MouseDown);
+    connect(grid_, &StatusGrid::mouseDown, this, &StatusList::BellnoteGrid_MouseDown);
     auto* keys = new GridKeys(grid_);
-    connect(keys, &GridKeys::menuRequested, this, &MenuScrnfrm::popGridMenu);
-    connect(keys, &GridKeys::deleteRequested, this, &MenuScrnfrm::DelBellnote_RTClk_Click);
+    connect(keys, &GridKeys::menuRequested, this, &StatusList::popGridMenu);
+    connect(keys, &GridKeys::deleteRequested, this, &StatusList::DelBellnote_RTClk_Click);
 
     returnButton_ = new QPushButton(tr("&Return to Bellnote"), this);
     returnButton_->setObjectName(QStringLiteral("RetBellnoteCmd"));
@@ -74,7 +74,7 @@ void MenuScrnfrm::buildControls() {
                       TwipLayout::Anchor::Centre);
     // Outside a dialog Qt clicks a focused button on Space only; Return too, as in any dialog.
     returnButton_->setAutoDefault(true);
-    connect(returnButton_, &QPushButton::clicked, this, &MenuScrnfrm::RetBellnoteCmd_Click);
+    connect(returnButton_, &QPushButton::clicked, this, &StatusList::RetBellnoteCmd_Click);
 
     gridMenu_ = new QMenu(this);
     gridMenu_->setObjectName(QStringLiteral("RTClk_Grid"));
@@ -89,15 +89,15 @@ void MenuScrnfrm::buildControls() {
     returnButton_->setFocus();
 }
 
-void MenuScrnfrm::setPopupRunner(PopupRunner runner) {
+void StatusList::setPopupRunner(PopupRunner runner) {
     popup_ = std::move(runner);
 }
 
-void MenuScrnfrm::Form_Load() {
+void StatusList::Form_Load() {
     Bellnote_Status();
 }
 
-void MenuScrnfrm::setHeadings() {
+void StatusList::setHeadings() {
     const QStringList headings = StatusCells::headings();
     QHeaderView* header = grid_->horizontalHeader();
     const QFontMetrics metrics(grid_->font());
@@ -106,25 +106,25 @@ void MenuScrnfrm::setHeadings() {
         grid_->setColumnWidth(column, metrics.horizontalAdvance(headings[column]) + margins);
 }
 
-void MenuScrnfrm::Bellnote_Status() {
+void StatusList::Bellnote_Status() {
     rows_->refresh();
     setHeadings();
     // No file: not even the heading row.
     grid_->horizontalHeader()->setVisible(store_.hasScheduleFile());
 }
 
-int MenuScrnfrm::RowSel() const {
+int StatusList::RowSel() const {
     const QModelIndexList rows = grid_->selectionModel()->selectedRows();
     return rows.isEmpty() ? 0 : rows.first().row() + 1;
 }
 
-QString MenuScrnfrm::cellText(int row, int column) const {
+QString StatusList::cellText(int row, int column) const {
     if (row == 0)
         return rows_->headerData(column, Qt::Horizontal).toString();
     return rows_->index(row - 1, column).data().toString();
 }
 
-void MenuScrnfrm::BellnoteGrid_MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
+void StatusList::BellnoteGrid_MouseDown(Qt::MouseButton button, const QPoint& globalPos) {
     if (button == Qt::LeftButton) {
         const QString tip = plainToolTip(cellText(RowSel(), 2));
         grid_->setToolTip(tip);
@@ -134,12 +134,12 @@ void MenuScrnfrm::BellnoteGrid_MouseDown(Qt::MouseButton button, const QPoint& g
     }
 }
 
-void MenuScrnfrm::popGridMenu(const QPoint& globalPos) {
+void StatusList::popGridMenu(const QPoint& globalPos) {
     if (popup_(*gridMenu_, globalPos) == deleteItem_)
         DelBellnote_RTClk_Click();
 }
 
-qint32 MenuScrnfrm::entryIndexOf(int row, const QByteArray& line) const {
+qint32 StatusList::entryIndexOf(int row, const QByteArray& line) const {
     if (row >= 1 && row <= store_.entryCount() && store_.line(row - 1) == line)
         return row - 1;
     for (qint32 i = 0; i < store_.entryCount(); ++i) {
@@ -149,13 +149,13 @@ qint32 MenuScrnfrm::entryIndexOf(int row, const QByteArray& line) const {
     return -1;
 }
 
-void MenuScrnfrm::DelBellnote_RTClk_Click() {
+void StatusList::DelBellnote_RTClk_Click() {
     const int row = RowSel();
     if (row <= 0)
         return;
     const QByteArray confirmed = store_.line(row - 1);
     const QString prompt = tr("Delete Bellnote with message \r\n") + cellText(row, 2);
-    QPointer<MenuScrnfrm> alive(this);
+    QPointer<StatusList> alive(this);
     const MsgAnswer answer = services_.boxes.show(prompt, MsgIcon::None, MsgButtons::OkCancel);
     if (!alive || answer != MsgAnswer::Ok)
         return;
@@ -167,7 +167,7 @@ void MenuScrnfrm::DelBellnote_RTClk_Click() {
     }
     // A failed write is shown and the program goes on; the entry stays. The
     // window may close while a box is open, so only locals are used until the refill.
-    BellnoteMod& store = store_;
+    ScheduleStore& store = store_;
     MessageBoxes& boxes = services_.boxes;
     const auto showing = [&boxes](const BellnoteError& error) {
         boxes.show(error.numberedText(), MsgIcon::Critical, MsgButtons::Ok);
@@ -190,11 +190,11 @@ void MenuScrnfrm::DelBellnote_RTClk_Click() {
     }
 }
 
-void MenuScrnfrm::RetBellnoteCmd_Click() {
+void StatusList::RetBellnoteCmd_Click() {
     close();
 }
 
-void MenuScrnfrm::keyPressEvent(QKeyEvent* event) {
+void StatusList::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         close();
         return;

@@ -1,14 +1,13 @@
-#include "editor/NewBellnotefrm.h"
+#include "editor/EntryForm.h"
 
-#include "editor/EditorOpen.h"
 #include "editor/NewEntryLine.h"
 #include "platform/BellnoteError.h"
 #include "platform/Clock.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
-#include "store/BellnoteMod.h"
 #include "store/DateTime.h"
 #include "store/Recurrence.h"
+#include "store/ScheduleStore.h"
 #include "store/TaskKind.h"
 #include "ui/Mnemonic.h"
 #include "ui/ScreenCentre.h"
@@ -124,7 +123,7 @@ const QRect BatteryDisplayRect = toPixels(6420, 2520, 135, 270);
 
 } // namespace
 
-NewBellnotefrm::NewBellnotefrm(Services& services, BellnoteMod& store, QWidget* parent)
+EntryForm::EntryForm(Services& services, ScheduleStore& store, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       services_(services), store_(store) {
@@ -133,12 +132,11 @@ NewBellnotefrm::NewBellnotefrm(Services& services, BellnoteMod& store, QWidget* 
     setWindowTitle(tr("New Bellnote"));
     setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
     createControls();
-    connect(taskKindList_, &QComboBox::currentIndexChanged, this,
-            &NewBellnotefrm::Tasktypecbbx_Click);
-    connect(browseButton_, &QPushButton::clicked, this, &NewBellnotefrm::BrwsCmd_Click);
-    connect(clearButton_, &QPushButton::clicked, this, &NewBellnotefrm::ClearCmd_Click);
-    connect(returnButton_, &QPushButton::clicked, this, &NewBellnotefrm::RetMenuCmd_Click);
-    connect(saveButton_, &QPushButton::clicked, this, &NewBellnotefrm::SaveCmd_Click);
+    connect(taskKindList_, &QComboBox::currentIndexChanged, this, &EntryForm::Tasktypecbbx_Click);
+    connect(browseButton_, &QPushButton::clicked, this, &EntryForm::BrwsCmd_Click);
+    connect(clearButton_, &QPushButton::clicked, this, &EntryForm::ClearCmd_Click);
+    connect(returnButton_, &QPushButton::clicked, this, &EntryForm::RetMenuCmd_Click);
+    connect(saveButton_, &QPushButton::clicked, this, &EntryForm::SaveCmd_Click);
     Form_Load();
     // Laid out once the lists hold their items, so they are sized to them.
     layOutControls();
@@ -146,7 +144,7 @@ NewBellnotefrm::NewBellnotefrm(Services& services, BellnoteMod& store, QWidget* 
     centreOnScreen(*this);
 }
 
-void NewBellnotefrm::createControls() {
+void EntryForm::createControls() {
     taskKindLabel_ = makeLabel(this, 8, tr("Type of Task :"));
     taskKindList_ = makeList(this, QStringLiteral("Tasktypecbbx"), tr("Type of Task"));
     for (const QString& caption : TaskKinds)
@@ -208,7 +206,7 @@ void NewBellnotefrm::createControls() {
     clearButton_ = makeButton(this, QStringLiteral("ClearCmd"), tr("&Clear"));
 }
 
-void NewBellnotefrm::layOutControls() {
+void EntryForm::layOutControls() {
     using TwipLayout::place;
     setFixedSize(toPixels(6705, 4995));
 
@@ -249,7 +247,7 @@ void NewBellnotefrm::layOutControls() {
     place(clearButton_, toPixels(2655, 4440, 1335, 495), Anchor::Centre);
 }
 
-void NewBellnotefrm::chainTabOrder() {
+void EntryForm::chainTabOrder() {
     // Labels and frames take no focus; these are the rest in the form's tab order.
     QWidget* const order[] = {taskKindList_, hoursList_,      minutesList_, secondsList_,
                               datePicker_,   recurrenceList_, saveButton_,  returnButton_,
@@ -258,12 +256,12 @@ void NewBellnotefrm::chainTabOrder() {
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-void NewBellnotefrm::setToday() {
+void EntryForm::setToday() {
     datePicker_->setDate(DateTime::fromQDateTime(services_.clock.now()).date());
 }
 
-void NewBellnotefrm::Form_Load() {
-    EditorOpen = -1;
+void EntryForm::Form_Load() {
+    clockRunning_ = true;
     hoursList_->clear();
     minutesList_->clear();
     secondsList_->clear();
@@ -286,7 +284,7 @@ void NewBellnotefrm::Form_Load() {
     setToday();
 }
 
-void NewBellnotefrm::Tasktypecbbx_Click() {
+void EntryForm::Tasktypecbbx_Click() {
     if (taskKindList_->currentIndex() == 0) {
         messageFrame_->setVisible(true);
         fileFrame_->setVisible(false);
@@ -296,7 +294,7 @@ void NewBellnotefrm::Tasktypecbbx_Click() {
     }
 }
 
-void NewBellnotefrm::BrwsCmd_Click() {
+void EntryForm::BrwsCmd_Click() {
     browseRequest_.filters = BrowseFilters;
     browseRequest_.selectedFilter = AllFilesFilter;
     const QString chosen = services_.dialogs.getOpenFileName(browseRequest_);
@@ -306,7 +304,7 @@ void NewBellnotefrm::BrwsCmd_Click() {
     pathBox_->setText(chosen);
 }
 
-void NewBellnotefrm::ClearCmd_Click() {
+void EntryForm::ClearCmd_Click() {
     for (QLineEdit* box : {messageBox_, pathBox_})
         box->setText(QString());
     selectFirst(hoursList_);
@@ -316,16 +314,16 @@ void NewBellnotefrm::ClearCmd_Click() {
     setToday();
 }
 
-void NewBellnotefrm::RetMenuCmd_Click() {
-    EditorOpen = 0;
+void EntryForm::RetMenuCmd_Click() {
+    clockRunning_ = false;
     close();
 }
 
-QLineEdit* NewBellnotefrm::taskBox() const {
+QLineEdit* EntryForm::taskBox() const {
     return messageFrame_->isHidden() ? pathBox_ : messageBox_;
 }
 
-void NewBellnotefrm::SaveCmd_Click() {
+void EntryForm::SaveCmd_Click() {
     const QString task = taskBox()->text();
     if (task.isEmpty()) {
         services_.boxes.show(emptyTaskText(), MsgIcon::Information, MsgButtons::Ok);
@@ -355,8 +353,8 @@ void NewBellnotefrm::SaveCmd_Click() {
     store_.FindNextDue();
 }
 
-void NewBellnotefrm::refreshDisplays(int batteryPercent) {
-    if (EditorOpen)
+void EntryForm::refreshDisplays(int batteryPercent) {
+    if (clockRunning_)
         clockDisplay_->setText(DateTime::fromQDateTime(services_.clock.now()).toEditorClock());
     batteryDisplay_->setText(QString::number(batteryPercent) + QLatin1Char('%'));
     TwipLayout::fitToTextFromRight(batteryDisplay_, BatteryDisplayRect.right());

@@ -1,0 +1,91 @@
+#include "shell/MainWindow.h"
+
+#include "editor/EntryForm.h"
+#include "platform/AlertNotifier.h"
+#include "platform/BellnoteError.h"
+#include "platform/ConfigKeys.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Services.h"
+#include "platform/Settings.h"
+#include "shell/StartupSettings.h"
+#include "store/ScheduleStore.h"
+
+#include <QCoreApplication>
+
+QString MainWindow::firstRunText() {
+    return tr("This Software is being run for the first time on this machine hence, "
+              "Kindly configure the settings of Bellnote");
+}
+
+MainWindow::MainWindow(Services& services, ScheduleStore& store, QObject* parent)
+    : QObject(parent), services_(services), store_(store), alerts_(services, store, *this),
+      menu_(services, store) {
+    connect(&window_, &AlertWindow::okClicked, this, [this] { alerts_.OkCmd_Click(); });
+    connect(&window_, &AlertWindow::delayClicked, this,
+            [this](const QString& minutes) { alerts_.delaycmd_Click(minutes); });
+    connect(&timer_, &SecondTimer::timeout, this, [this] { alerts_.BellnoteTimer_Timer(); });
+    timer_.start();
+}
+
+void MainWindow::runStartupStep(const std::function<void()>& step) {
+    // A failed step is reported, and start-up goes on, so every start ends
+    // with the icon in the notification area.
+    try {
+        step();
+    } catch (const BellnoteError& error) {
+        services_.boxes.show(error.numberedText(), MsgIcon::Critical, MsgButtons::Ok);
+    }
+}
+
+void MainWindow::Form_Load() {
+    runStartupStep([this] {
+        const BatterySettings battery = readBatterySettings(services_.settings);
+        alerts_.setBatteryAlarm(battery.enabled, battery.threshold);
+    });
+    runStartupStep([this] { Registry_Reader(); });
+    runStartupStep([this] { store_.removeStaleTemporaries(); });
+    runStartupStep([this] { store_.LoadSchedule(); });
+    runStartupStep([this] { store_.FindNextDue(); });
+    runStartupStep(
+        [this] { menu_.systray().HookTrayWindow([this] { menu_.SysTrayMouseEventHandler(); }); });
+    runStartupStep(
+        [this] { menu_.systray().AddTrayIcon(window_.windowIcon(), TrayMenu::tipText()); });
+    window_.buildAlertControls();
+    window_.hide();
+}
+
+void MainWindow::Registry_Reader() {
+    try {
+        services_.settings.RegRead(ConfigKeys::Startup);
+        return;
+    } catch (const BellnoteError&) {
+    }
+    services_.boxes.show(firstRunText(), MsgIcon::Information, MsgButtons::Ok);
+    menu_.runFirstSettings();
+}
+
+void MainWindow::setAlertText(const QString& text) {
+    alertText_ = text;
+    window_.setAlertText(text);
+}
+
+void MainWindow::showAlert() {
+    window_.buildAlertControls();
+    // Also when the alert already shows: its text may have changed.
+    services_.notifier.alertShown(alertText_);
+    window_.showAlert();
+}
+
+void MainWindow::hideAlert() {
+    services_.notifier.alertGone();
+    window_.hideAlert();
+}
+
+void MainWindow::refreshEditor(int batteryPercent) {
+    if (EntryForm* editor = menu_.editorWindow())
+        editor->refreshDisplays(batteryPercent);
+}
+
+void MainWindow::processPendingEvents() {
+    QCoreApplication::processEvents();
+}
