@@ -26,7 +26,6 @@ win_qt_options=(
   -DFEATURE_zstd=OFF
   -DFEATURE_icu=OFF
   -DFEATURE_openssl=OFF
-  -DFEATURE_direct2d=OFF
   -DFEATURE_vulkan=OFF
   -DFEATURE_gif=OFF
   -DFEATURE_jpeg=OFF

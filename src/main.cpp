@@ -6,6 +6,10 @@
 #include "platform/NotifyingProgramEnd.h"
 #include "platform/QuitChannel.h"
 #include "platform/Services.h"
+#include "platform/qt/WidgetMessageBoxes.h"
+#ifdef Q_OS_WIN
+#include "platform/SystemServices.h"
+#else
 #include "platform/linux/DesktopNotifier.h"
 #include "platform/linux/IniSettings.h"
 #include "platform/linux/SysfsBattery.h"
@@ -15,7 +19,7 @@
 #include "platform/qt/DesktopLauncher.h"
 #include "platform/qt/ImmediateProgramEnd.h"
 #include "platform/qt/QtFileDialogs.h"
-#include "platform/qt/WidgetMessageBoxes.h"
+#endif
 #include "shell/BellIcon.h"
 #include "shell/BellnoteApplication.h"
 #include "shell/MainWindow.h"
@@ -40,8 +44,13 @@ namespace {
 // copy, the user's data folder for an installed one. Needs a core application.
 QString applicationFolder() {
     const QString exeFolder = QCoreApplication::applicationDirPath();
-    return chooseAppFolder(exeFolder,
-                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+#ifdef Q_OS_WIN
+    // %LOCALAPPDATA%\Bellnote: the schedule is bound to this machine, so it does not roam.
+    const auto userData = QStandardPaths::AppLocalDataLocation;
+#else
+    const auto userData = QStandardPaths::AppDataLocation;
+#endif
+    return chooseAppFolder(exeFolder, QStandardPaths::writableLocation(userData),
                            QDir(exeFolder).filePath(QStringLiteral(BELLNOTE_DATA_FROM_BIN)));
 }
 
@@ -87,6 +96,10 @@ int main(int argc, char** argv) {
     if (!claimAppFolder(lock, boxes))
         return 0;
 
+#ifdef Q_OS_WIN
+    const std::unique_ptr<SystemServices> system = makeSystemServices(appFolder, exeFolder);
+    Services& services = system->services();
+#else
     IniSettings settings(IniSettings::defaultFile());
     XdgAutostart autostart(XdgAutostart::defaultDir());
     SystemClock clock;
@@ -106,9 +119,10 @@ int main(int argc, char** argv) {
     DesktopLauncher launcher;
     Services services{appFolder, exeFolder, settings, autostart, clock,    boxes,    dialogs,
                       end,       serial,    battery,  sound,     launcher, *notifier};
-    app.setFailureServices(&boxes, &end);
+#endif
+    app.setFailureServices(&services.boxes, &services.end);
 
-    ScheduleStore store(services.appFolder, serial, boxes, end);
+    ScheduleStore store(services.appFolder, services.serial, services.boxes, services.end);
     MainWindow form(services, store);
     // Bellnote --quit, and the session's end, take the tray menu's way out.
     QuitChannel quitChannel(appFolder);
