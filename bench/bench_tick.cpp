@@ -10,9 +10,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"
-#include "platform/linux/IniSettings.h"
-#include "platform/linux/SysfsBattery.h"
-#include "platform/linux/XdgAutostart.h"
+#include "platform/SystemServices.h"
 #include "store/EntryLine.h"
 #include "store/ScheduleStore.h"
 
@@ -54,19 +52,31 @@ struct Serial : MachineSerial {
 
 void BM_IdleTick(benchmark::State& state) {
     QTemporaryDir dir;
-    IniSettings settings(dir.filePath("registry.ini"));
-    XdgAutostart autostart(dir.filePath("autostart"));
+    // The system's settings and battery, the rest quiet.
+    const std::unique_ptr<SystemServices> system = makeSystemServices(
+        {dir.path(), dir.path(), dir.filePath("registry.ini"), dir.filePath("autostart")});
+    Services& real = system->services();
     SystemClock clock;
     NoBoxes boxes;
     NoDialogs dialogs;
     NoEnd end;
     Serial serial;
-    SysfsBattery battery;
     NoSound sound;
     NoLauncher launcher;
     NoAlertNotifier notifier;
-    Services services{dir.path(), dir.path(), settings, autostart, clock,    boxes,   dialogs,
-                      end,        serial,     battery,  sound,     launcher, notifier};
+    Services services{.appFolder = dir.path(),
+                      .exeFolder = dir.path(),
+                      .settings = real.settings,
+                      .autostart = real.autostart,
+                      .clock = clock,
+                      .boxes = boxes,
+                      .dialogs = dialogs,
+                      .end = end,
+                      .serial = serial,
+                      .battery = real.battery,
+                      .sound = sound,
+                      .launcher = launcher,
+                      .notifier = notifier};
     ScheduleStore store(dir.path(), serial, boxes, end);
     store.AppendEntry(
         EntryLine::join("12/31/99 23:59:59", Recurrence::Daily, "not yet", TaskKind::Message));

@@ -20,15 +20,17 @@ set(BELLNOTE_WINE_ENV
   "WINEDLLOVERRIDES=mscoree=;mshtml=;winemenubuilder.exe="
   "WINEPATH=${bellnote_qt_bin_wine}"
   "LANG=C.UTF-8"
-  "LC_ALL=C.UTF-8"
-  "QT_QPA_PLATFORM=offscreen")
+  "LC_ALL=C.UTF-8")
 
 add_test(NAME wine_prefix
   COMMAND ${CMAKE_COMMAND} -DWINE=${BELLNOTE_WINE} -DWINESERVER=${BELLNOTE_WINESERVER}
           -DPREFIX=${BELLNOTE_WINEPREFIX} -P ${PROJECT_SOURCE_DIR}/cmake/MakeWinePrefix.cmake)
 set_tests_properties(wine_prefix PROPERTIES
   FIXTURES_SETUP wine ENVIRONMENT "${BELLNOTE_WINE_ENV}" TIMEOUT 300)
-add_test(NAME wine_prefix_end COMMAND ${BELLNOTE_WINESERVER} -k)
+# Ends the prefix's wineserver and whatever still runs in it; nothing left to
+# end is fine too.
+add_test(NAME wine_prefix_end
+  COMMAND /bin/sh -c "\"$0\" -k 2>/dev/null; exit 0" ${BELLNOTE_WINESERVER})
 set_tests_properties(wine_prefix_end PROPERTIES
   FIXTURES_CLEANUP wine ENVIRONMENT "${BELLNOTE_WINE_ENV}" TIMEOUT 60)
 

@@ -2,6 +2,7 @@
 
 #include "alerts/AlertView.h"
 #include "alerts/DelayMinutes.h"
+#include "platform/AppFiles.h"
 #include "platform/Battery.h"
 #include "platform/BellnoteError.h"
 #include "platform/Clock.h"
@@ -96,7 +97,7 @@ void AlertEngine::playSoundIfEnabled() {
     } catch (const BellnoteError&) {
         return; // a missing or unreadable setting means no sound
     }
-    services_.sound.play(services_.appFolder + QStringLiteral("/MTP.wav"));
+    services_.sound.play(services_.appFolder + u'/' + AppFiles::Sound);
 }
 
 bool AlertEngine::recordHoldsAlert() const {

@@ -1,5 +1,6 @@
 #include "settings/SettingsDialog.h"
 
+#include "platform/AppFiles.h"
 #include "platform/Autostart.h"
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
@@ -238,7 +239,7 @@ void SettingsDialog::SelSoundCmd_Click() {
     // The old sound stays whole on a failure; the user is told, so a full
     // disk is not taken for a new alarm sound.
     try {
-        replaceWithCopy(chosen, services_.appFolder + QStringLiteral("/MTP.wav"));
+        replaceWithCopy(chosen, services_.appFolder + u'/' + AppFiles::Sound);
     } catch (const BellnoteError& error) {
         showFailure(error);
     }

@@ -1,5 +1,6 @@
 #include "store/ScheduleStore.h"
 
+#include "platform/AppFiles.h"
 #include "platform/BellnoteError.h"
 #include "platform/FileAccess.h"
 #include "platform/MachineSerial.h"
@@ -37,7 +38,7 @@ ScheduleStore::ScheduleStore(QString appFolder, MachineSerial& serial, MessageBo
 }
 
 QString ScheduleStore::schedulePath() const {
-    return appFolder_ + QStringLiteral("/Bellnote.rsf");
+    return appFolder_ + u'/' + AppFiles::Schedule;
 }
 
 QString ScheduleStore::lockPath() const {

@@ -1,12 +1,16 @@
 """A desktop notification server of the tests' own on the session bus: it
 takes the name org.freedesktop.Notifications, answers as a real one would,
-and writes each call it receives as one JSON line to the file given.
+and writes each call it receives as one JSON line to the file given. The
+methods' and signals' D-Bus signatures come from the interface file that
+Bellnote's own proxy is generated from, so both sides keep one contract.
 
 usage: notification_server.py LOG CAPABILITY...
 """
 
 import json
+import os
 import sys
+import xml.etree.ElementTree as ET
 
 import dbus
 import dbus.mainloop.glib
@@ -15,6 +19,41 @@ from gi.repository import GLib
 
 NAME = "org.freedesktop.Notifications"
 PATH = "/org/freedesktop/Notifications"
+INTERFACE_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                              "src", "platform", "linux", "org.freedesktop.Notifications.xml")
+
+
+def read_interface(path):
+    """The interface's methods, each as (in signature, out signature), and its
+    signals, each with its signature."""
+    interface = ET.parse(path).getroot().find(f"interface[@name='{NAME}']")
+    if interface is None:
+        raise SystemExit(f"{path} has no interface {NAME}")
+
+    def signature(args):
+        return "".join(a.get("type") for a in args)
+
+    methods = {}
+    for m in interface.findall("method"):
+        args = m.findall("arg")
+        # An argument without a direction is an input.
+        methods[m.get("name")] = (
+            signature(a for a in args if a.get("direction", "in") == "in"),
+            signature(a for a in args if a.get("direction") == "out"))
+    signals = {s.get("name"): signature(s.findall("arg")) for s in interface.findall("signal")}
+    return methods, signals
+
+
+METHODS, SIGNALS = read_interface(INTERFACE_FILE)
+
+
+def method(name):
+    in_signature, out_signature = METHODS[name]
+    return dbus.service.method(NAME, in_signature=in_signature, out_signature=out_signature)
+
+
+def signal(name):
+    return dbus.service.signal(NAME, signature=SIGNALS[name])
 
 
 class Server(dbus.service.Object):
@@ -28,12 +67,12 @@ class Server(dbus.service.Object):
         self.log.write(json.dumps(call) + "\n")
         self.log.flush()
 
-    @dbus.service.method(NAME, in_signature="", out_signature="as")
+    @method("GetCapabilities")
     def GetCapabilities(self):
         self.record({"method": "GetCapabilities"})
         return self.capabilities
 
-    @dbus.service.method(NAME, in_signature="susssasa{sv}i", out_signature="u")
+    @method("Notify")
     def Notify(self, app_name, replaces_id, app_icon, summary, body, actions, hints,
                expire_timeout):
         # The D-Bus type with each value (urgency must be a byte: "Byte").
@@ -49,21 +88,24 @@ class Server(dbus.service.Object):
         self.next_id += 1
         return self.next_id
 
-    @dbus.service.method(NAME, in_signature="u", out_signature="")
+    @method("CloseNotification")
     def CloseNotification(self, notification_id):
         self.record({"method": "CloseNotification", "id": int(notification_id)})
         self.NotificationClosed(notification_id, 3)
 
-    @dbus.service.method(NAME, in_signature="", out_signature="ssss")
+    @method("GetServerInformation")
     def GetServerInformation(self):
         return ("e2e", "Bellnote tests", "1.0", "1.2")
 
-    @dbus.service.signal(NAME, signature="uu")
+    @signal("NotificationClosed")
     def NotificationClosed(self, notification_id, reason):
         pass
 
 
 def main():
+    missing = sorted(set(METHODS) - set(dir(Server)))
+    if missing:
+        raise SystemExit(f"the server lacks the interface's methods {missing}")
     dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
     bus = dbus.SessionBus()
     log = open(sys.argv[1], "a")

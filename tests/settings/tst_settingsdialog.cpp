@@ -1,10 +1,10 @@
 #include "platform/ConfigKeys.h"
-#include "platform/linux/XdgAutostart.h"
 #include "settings/SettingCheckBox.h"
-#include "settings/SettingsIcon.h"
 #include "settings/SettingsDialog.h"
+#include "settings/SettingsIcon.h"
 #include "support/Controls.h"
 #include "support/FakeServices.h"
+#include "support/SystemWords.h"
 #include "support/WindowChecks.h"
 #include "ui/Twips.h"
 
@@ -43,7 +43,7 @@ struct SettingsFixture {
             out << fake.get(key);
         return out;
     }
-    XdgAutostart autostart() const { return fake.autostart; }
+    FakeAutostart& autostart() { return fake.autostart; }
     void open() {
         dialog = new SettingsDialog(fake.services);
         dialog->show();
@@ -96,8 +96,7 @@ private slots:
         QCOMPARE(d->windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
         QCOMPARE(d->windowIcon().pixmap(32).toImage(), settingsIcon().pixmap(32).toImage());
         QVERIFY(d->testAttribute(Qt::WA_DeleteOnClose));
-        QCOMPARE(child<SettingCheckBox>(d, "StartupChkbx")->text(),
-                 QStringLiteral("Start at login"));
+        QCOMPARE(child<SettingCheckBox>(d, "StartupChkbx")->text(), SystemWords::StartupCaption);
         // The shorter Linux caption keeps the box's place and width (the
         // height follows the platform's font, about the middle).
         const QRect startupBox = child<SettingCheckBox>(d, "StartupChkbx")->geometry();
@@ -290,11 +289,8 @@ private slots:
         closeBy(s.dialog, path);
         QCOMPARE(saved.size(), 1);
         QCOMPARE(s.stored(), (QStringList{"1", "0", "1", " 25 "}));
-        QVERIFY(s.autostart().present());
-        QCOMPARE(s.fake.folder.read("autostart/Bellnote.desktop"),
-                 QByteArray("[Desktop Entry]\nType=Application\nName=Bellnote\nComment=") +
-                     XdgAutostart::Comment.toUtf8() + "\nIcon=org.example.Bellnote\nExec=" +
-                     XdgAutostart::execValue(s.fake.folder.path() + "/Bellnote").toUtf8() + "\n");
+        // The program's own folder starts at login, not the application folder.
+        QCOMPARE(s.autostart().startedFrom, std::optional(s.fake.services.exeFolder));
         s.deleteClosed();
         QVERIFY(s.dialog.isNull());
         QVERIFY(s.fake.boxes.shown.isEmpty());
@@ -340,16 +336,14 @@ private slots:
         QCOMPARE(s.stored(), (QStringList{startup, "1", "0", "10"}));
         QCOMPARE(s.autostart().present(), presentAfter);
         if (presentAfter)
-            QVERIFY(s.fake.folder.read("autostart/Bellnote.desktop")
-                        .contains(
-                            XdgAutostart::execValue(s.fake.folder.path() + "/Bellnote").toUtf8()));
+            QCOMPARE(s.autostart().startedFrom, std::optional(s.fake.services.exeFolder));
     }
 
     void saveFailuresAreSilentStepByStep() {
         SettingsFixture s;
         s.store({"1", "0", "0", "10"});
-        // The autostart folder cannot be made: a file is in its place.
-        s.fake.folder.write("autostart", "not a folder");
+        // Start at login cannot be set up.
+        s.autostart().failWith = 20;
         s.open();
         child<SettingCheckBox>(s.dialog, "SndChkbx")->setState(1);
         s.dialog->close();
@@ -421,7 +415,7 @@ private slots:
         s.fake.services.appFolder = s.fake.folder.file("gone");
         s.open();
         QTest::mouseClick(child<QPushButton>(s.dialog, "SelSoundCmd"), Qt::LeftButton);
-        QCOMPARE(s.fake.boxes.texts(), QStringList{"Error 2: No such file or directory"});
+        QCOMPARE(s.fake.boxes.texts(), QStringList{SystemWords::MissingFolder});
         QCOMPARE(s.fake.boxes.shown[0].icon, MsgIcon::Critical);
         QVERIFY(s.dialog->isVisible());
     }

@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
+#include "app/BellnoteApplication.h"
 #include "platform/ConfigKeys.h"
 #include "platform/Topmost.h"
-#include "shell/BellnoteApplication.h"
 #include "support/Controls.h"
 #include "support/WindowChecks.h"
 

@@ -1,9 +1,10 @@
-#include "status/StatusList.h"
 #include "status/StatusCells.h"
 #include "status/StatusGrid.h"
+#include "status/StatusList.h"
 #include "store/ScheduleStore.h"
 #include "support/Controls.h"
 #include "support/FakeServices.h"
+#include "support/SystemWords.h"
 #include "support/WindowChecks.h"
 
 #include <QAction>
@@ -402,7 +403,7 @@ private slots:
         s.selectRow(2);
         s.deleteSelected();
         QCOMPARE(s.fake.boxes.texts().size(), 2);
-        QCOMPARE(s.fake.boxes.shown[1].text, QStringLiteral("Error 21: Is a directory"));
+        QCOMPARE(s.fake.boxes.shown[1].text, SystemWords::FolderInTheFilesPlace);
         QCOMPARE(s.fake.boxes.shown[1].icon, MsgIcon::Critical);
         QCOMPARE(s.fake.end.calls, 0);
         QCOMPARE(s.file(), fileOf({A, B, C}));

@@ -1,6 +1,6 @@
 #include "platform/BellnoteError.h"
-#include "store/ScheduleStore.h"
 #include "store/LineCodec.h"
+#include "store/ScheduleStore.h"
 #include "support/Failures.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
@@ -12,7 +12,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#ifndef Q_OS_WIN // Windows has no FIFOs in its file system
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -235,7 +237,9 @@ private slots:
 
     void scheduleThatIsNoRegularFileIsRefused_data() {
         QTest::addColumn<QString>("kind");
+#ifndef Q_OS_WIN
         QTest::newRow("FIFO") << "fifo";
+#endif
         QTest::newRow("folder") << "folder";
     }
 
@@ -246,9 +250,11 @@ private slots:
         s.mod.LoadSchedule();
         QFile::remove(s.folder.file("Bellnote.rsf"));
         const QByteArray path = QFile::encodeName(s.folder.file("Bellnote.rsf"));
+#ifndef Q_OS_WIN
         if (kind == "fifo")
             QCOMPARE(::mkfifo(path.constData(), 0600), 0);
         else
+#endif
             QVERIFY(QDir(s.folder.path()).mkdir("Bellnote.rsf"));
         // Opening must not wait for a writer of the FIFO.
         const std::optional<BellnoteError> failure = failureOf([&] { s.mod.LoadSchedule(); });

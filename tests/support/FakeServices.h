@@ -1,18 +1,20 @@
 #pragma once
 
 #include "platform/AlertNotifier.h"
+#include "platform/Autostart.h"
 #include "platform/Battery.h"
 #include "platform/BellnoteError.h"
 #include "platform/FileDialogs.h"
 #include "platform/Launcher.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"
-#include "platform/linux/XdgAutostart.h"
 #include "support/FakeSettings.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 
 #include <QStringList>
+
+#include <optional>
 
 class FakeBattery : public Battery {
 public:
@@ -29,6 +31,26 @@ class FakeSound : public Sound {
 public:
     void play(const QString& file) override { played << file; }
     QStringList played;
+};
+
+// Start at login in memory: the folder whose program it starts, while set up.
+class FakeAutostart : public Autostart {
+public:
+    void write(const QString& exeFolder) override {
+        if (failWith)
+            throw BellnoteError(failWith, QStringLiteral("Permission denied"));
+        startedFrom = exeFolder;
+    }
+    void remove() override {
+        if (!startedFrom)
+            throw BellnoteError::fileNotFound();
+        if (failWith)
+            throw BellnoteError(failWith, QStringLiteral("Permission denied"));
+        startedFrom.reset();
+    }
+    bool present() const override { return startedFrom.has_value(); }
+    std::optional<QString> startedFrom;
+    int failWith = 0;
 };
 
 class FakeLauncher : public Launcher {
@@ -64,27 +86,28 @@ public:
 };
 
 // Every service faked, over a temporary application folder and settings in
-// memory; start at login writes a real entry into the temporary folder.
+// memory.
 struct FakeServices {
     // `appSubfolder` names an application folder inside the temporary one,
     // which a test may leave uncreated.
+    // The program's folder is another than the application folder, as for an
+    // installed copy, so a service given the wrong one shows it.
     explicit FakeServices(qint32 serialValue = 10, const QString& appSubfolder = QString())
-        : autostart(folder.file("autostart")),
-          serial(serialValue), services{appSubfolder.isEmpty() ? folder.path()
-                                                               : folder.file(appSubfolder),
-                                        appSubfolder.isEmpty() ? folder.path()
-                                                               : folder.file(appSubfolder),
-                                        settings,
-                                        autostart,
-                                        clock,
-                                        boxes,
-                                        dialogs,
-                                        end,
-                                        serial,
-                                        battery,
-                                        sound,
-                                        launcher,
-                                        notifier} {}
+        : serial(serialValue), services{.appFolder = appSubfolder.isEmpty()
+                                                         ? folder.path()
+                                                         : folder.file(appSubfolder),
+                                        .exeFolder = folder.file(QStringLiteral("bin")),
+                                        .settings = settings,
+                                        .autostart = autostart,
+                                        .clock = clock,
+                                        .boxes = boxes,
+                                        .dialogs = dialogs,
+                                        .end = end,
+                                        .serial = serial,
+                                        .battery = battery,
+                                        .sound = sound,
+                                        .launcher = launcher,
+                                        .notifier = notifier} {}
 
     void set(const QString& path, const QString& value) { settings.RegWrite(path, value); }
     // The stored value, or "<absent>".
@@ -98,7 +121,7 @@ struct FakeServices {
 
     TempFolder folder;
     FakeSettings settings;
-    XdgAutostart autostart;
+    FakeAutostart autostart;
     FakeClock clock;
     FakeMessageBoxes boxes;
     FakeFileDialogs dialogs;

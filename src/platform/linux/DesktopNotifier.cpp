@@ -1,8 +1,8 @@
 #include "platform/linux/DesktopNotifier.h"
 
 #include "BellnoteConfig.h"
+#include "NotificationsProxy.h"
 
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDeadlineTimer>
@@ -13,23 +13,21 @@ namespace {
 
 const QString Service = QStringLiteral("org.freedesktop.Notifications");
 const QString Path = QStringLiteral("/org/freedesktop/Notifications");
-const QString Interface = QStringLiteral("org.freedesktop.Notifications");
 constexpr uchar CriticalUrgency = 2;
 constexpr int NeverExpires = 0;
 // How long the program's end waits for the notification server.
 constexpr int EndingWaitMs = 1000;
 
-QDBusMessage method(const QString& name) {
-    return QDBusMessage::createMethodCall(Service, Path, Interface, name);
-}
-
 } // namespace
 
 DesktopNotifier::DesktopNotifier(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), bus_(bus) {
+    : QObject(parent), server_(new NotificationsProxy(Service, Path, bus, this)) {
     settle_.setSingleShot(true);
     settle_.setInterval(0);
     connect(&settle_, &QTimer::timeout, this, &DesktopNotifier::update);
+    // Whatever the reason (dismissed, expired, closed by us), the id is gone.
+    connect(server_, &NotificationsProxy::NotificationClosed, this,
+            [this](uint id, uint) { notificationClosed(id); });
 }
 
 DesktopNotifier::~DesktopNotifier() {
@@ -60,7 +58,7 @@ void DesktopNotifier::alertGone() {
 
 // Brings the server to the wanted state, one call at a time.
 void DesktopNotifier::update() {
-    if (inFlight_ || !bus_.isConnected())
+    if (inFlight_ || !server_->connection().isConnected())
         return;
     if (wanted_) {
         if (!markup_)
@@ -78,27 +76,27 @@ void DesktopNotifier::update() {
 
 void DesktopNotifier::askCapabilities() {
     inFlightCall_ = Call::Capabilities;
-    await(new QDBusPendingCallWatcher(bus_.asyncCall(method(QStringLiteral("GetCapabilities"))),
-                                      this));
+    await(new QDBusPendingCallWatcher(server_->GetCapabilities(), this));
 }
 
 void DesktopNotifier::sendNotify(const QString& text) {
-    QDBusMessage notify = method(QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(CriticalUrgency));
-    notify << QStringLiteral("Bellnote") << id_ << QStringLiteral(BELLNOTE_APP_ID)
-           << QStringLiteral("Bellnote") << body(text, *markup_) << QStringList() << hints
-           << NeverExpires;
     sent_ = text;
     inFlightCall_ = Call::Notify;
-    await(new QDBusPendingCallWatcher(bus_.asyncCall(notify), this));
+    await(new QDBusPendingCallWatcher(
+        server_->Notify(QStringLiteral("Bellnote"), id_, QStringLiteral(BELLNOTE_APP_ID),
+                        QStringLiteral("Bellnote"), body(text, *markup_), QStringList(), hints,
+                        NeverExpires),
+        this));
 }
 
 QDBusPendingCall DesktopNotifier::sendClose(uint id, int timeoutMs) {
-    QDBusMessage close = method(QStringLiteral("CloseNotification"));
-    close << id;
     // The answer does not matter: a notification already gone is no fault.
-    return bus_.asyncCall(close, timeoutMs);
+    server_->setTimeout(timeoutMs);
+    QDBusPendingCall close = server_->CloseNotification(id);
+    server_->setTimeout(-1);
+    return close;
 }
 
 void DesktopNotifier::await(QDBusPendingCallWatcher* watcher) {
@@ -125,6 +123,14 @@ void DesktopNotifier::takeReply(QDBusPendingCallWatcher* watcher) {
     id_ = reply.isValid() ? reply.value() : 0;
 }
 
+// A close for an id not ours (another program's, or one we closed before) is
+// none of our business. One that comes while a Notify is in flight left the
+// server before that Notify's reply, which then has the last word on the id.
+void DesktopNotifier::notificationClosed(uint id) {
+    if (id != 0 && id == id_)
+        id_ = 0;
+}
+
 void DesktopNotifier::programEnding() {
     wanted_.reset();
     settle_.stop();
@@ -140,7 +146,7 @@ void DesktopNotifier::programEnding() {
             inFlight_ = nullptr;
     }
     sent_.reset();
-    if (id_ == 0 || !bus_.isConnected())
+    if (id_ == 0 || !server_->connection().isConnected())
         return;
     const uint id = id_;
     id_ = 0;

@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class NotificationsProxy;
 class QDBusPendingCallWatcher;
 
 // The alert as a desktop notification (org.freedesktop.Notifications): sent
@@ -17,8 +18,10 @@ class QDBusPendingCallWatcher;
 // noted, and the reply brings the server up to date, so a close asked for
 // before the id of the notification is known still reaches it. Changes within
 // one pass of the event loop count as one: a tick that sets the entry's text
-// and then the battery's sends only the last. Without a
-// notification server nothing fails and nothing is shown.
+// and then the battery's sends only the last. Once the server says our
+// notification has closed (the user dismissed it, it expired), its id is
+// forgotten: the next text goes out as a new notification, and nothing closes
+// it again. Without a notification server nothing fails and nothing is shown.
 class DesktopNotifier : public QObject, public AlertNotifier {
     Q_OBJECT
 public:
@@ -43,8 +46,9 @@ private:
     QDBusPendingCall sendClose(uint id, int timeoutMs = -1);
     void await(QDBusPendingCallWatcher* watcher);
     void takeReply(QDBusPendingCallWatcher* watcher);
+    void notificationClosed(uint id);
 
-    QDBusConnection bus_;
+    NotificationsProxy* server_;
     std::optional<QString> wanted_; // the text to show; none: no notification wanted
     std::optional<QString> sent_;   // the text of the last Notify, answered or not
     uint id_ = 0;                   // the server's id of our notification; 0: none

@@ -3,7 +3,7 @@
 #include "BellnoteConfig.h"
 #include "platform/BellnoteError.h"
 #include "platform/FileAccess.h"
-#include "platform/linux/UserConfig.h"
+#include "platform/common/UserConfig.h"
 
 #include <QDir>
 #include <QFile>

@@ -25,12 +25,11 @@ bool holdsOurFiles(const QDir& dir) {
 // of the schedule's temporaries, which the program clears away should it ever
 // stay behind.
 bool canWriteIn(const QString& folder) {
-    const QString probe = QDir(folder).filePath(
-        ScheduleName + QLatin1Char('.') +
-        QString::number(QRandomGenerator::global()->bounded(100000, 999999)));
-    const HANDLE file =
-        CreateFileW(WidePath(probe).get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    const QString probe =
+        QDir(folder).filePath(ScheduleName + QLatin1Char('.') +
+                              QString::number(QRandomGenerator::global()->bounded(100000, 999999)));
+    const HANDLE file = CreateFileW(WidePath(probe).get(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(file);

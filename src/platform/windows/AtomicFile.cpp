@@ -91,9 +91,8 @@ void AtomicFile::commit() {
         t.fail();
     const HANDLE file = t.file;
     t.file = INVALID_HANDLE_VALUE;
-    if (!CloseHandle(file) ||
-        !MoveFileExW(WidePath(t.name).get(), WidePath(t.target).get(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!CloseHandle(file) || !MoveFileExW(WidePath(t.name).get(), WidePath(t.target).get(),
+                                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const DWORD code = GetLastError();
         DeleteFileW(WidePath(t.name).get());
         throw WindowsError::fromCode(code);

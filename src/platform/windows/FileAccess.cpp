@@ -52,6 +52,12 @@ qint64 size(const QString& path) {
 }
 
 QByteArray readAll(const QString& path) {
+    // A folder cannot even be opened as a file; say what it is rather than
+    // "access is denied".
+    const DWORD attributes = GetFileAttributesW(WidePath(path).get());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw BellnoteError(PathFileAccessError,
+                            QStringLiteral("Not a regular file: %1").arg(path));
     // Shared for every access, so a writer replacing the file is never refused.
     const Handle file(CreateFileW(WidePath(path).get(), GENERIC_READ, ShareAll, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -61,7 +67,8 @@ QByteArray readAll(const QString& path) {
     if (GetFileType(file.get()) != FILE_TYPE_DISK ||
         !GetFileInformationByHandle(file.get(), &info) ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        throw BellnoteError(PathFileAccessError, QStringLiteral("Not a regular file: %1").arg(path));
+        throw BellnoteError(PathFileAccessError,
+                            QStringLiteral("Not a regular file: %1").arg(path));
     const qint64 length = (static_cast<qint64>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     if (length > MaxReadSize)
         throw BellnoteError(FileTooLarge, QStringLiteral("File too large (over %1 MiB): %2")
@@ -121,8 +128,8 @@ struct ExclusiveLock::Held {
 };
 
 ExclusiveLock::ExclusiveLock(const QString& lockPath) : held_(std::make_unique<Held>()) {
-    const HANDLE file = CreateFileW(WidePath(lockPath).get(), GENERIC_READ | GENERIC_WRITE, ShareAll,
-                                    nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(WidePath(lockPath).get(), GENERIC_READ | GENERIC_WRITE,
+                                    ShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         throw WindowsError::last();
     OVERLAPPED at{};

@@ -39,10 +39,10 @@ void RunKeyAutostart::write(const QString& exeFolder) {
     run.setValue(ValueName, commandFor(exeFolder));
     run.sync();
     if (run.status() != QSettings::NoError)
-        throw BellnoteError(Settings::AccessDenied,
-                            QCoreApplication::translate("Settings",
-                                                        "Unable to save registry key %1 in %2.")
-                                .arg(valuePath(runKey_), runKey_));
+        throw BellnoteError(
+            Settings::AccessDenied,
+            QCoreApplication::translate("Settings", "Unable to save registry key %1 in %2.")
+                .arg(valuePath(runKey_), runKey_));
 }
 
 void RunKeyAutostart::remove() {
@@ -54,9 +54,10 @@ void RunKeyAutostart::remove() {
             Settings::NotFound,
             QCoreApplication::translate("Settings", "Unable to remove registry value %1.")
                 .arg(valuePath(runKey_)));
-    throw BellnoteError(Settings::AccessDenied,
-                        QCoreApplication::translate("Settings", "Unable to remove registry value %1.")
-                            .arg(valuePath(runKey_)));
+    throw BellnoteError(
+        Settings::AccessDenied,
+        QCoreApplication::translate("Settings", "Unable to remove registry value %1.")
+            .arg(valuePath(runKey_)));
 }
 
 bool RunKeyAutostart::present() const {

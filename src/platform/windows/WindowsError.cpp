@@ -12,8 +12,10 @@ struct KnownError {
 };
 
 const KnownError Known[] = {
-    {ERROR_FILE_NOT_FOUND, QT_TRANSLATE_NOOP("WindowsError", "The system cannot find the file specified.")},
-    {ERROR_PATH_NOT_FOUND, QT_TRANSLATE_NOOP("WindowsError", "The system cannot find the path specified.")},
+    {ERROR_FILE_NOT_FOUND,
+     QT_TRANSLATE_NOOP("WindowsError", "The system cannot find the file specified.")},
+    {ERROR_PATH_NOT_FOUND,
+     QT_TRANSLATE_NOOP("WindowsError", "The system cannot find the path specified.")},
     {ERROR_ACCESS_DENIED, QT_TRANSLATE_NOOP("WindowsError", "Access is denied.")},
     {ERROR_WRITE_PROTECT, QT_TRANSLATE_NOOP("WindowsError", "The media is write protected.")},
     {ERROR_NOT_READY, QT_TRANSLATE_NOOP("WindowsError", "The device is not ready.")},

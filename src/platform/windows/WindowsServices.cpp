@@ -18,13 +18,25 @@ namespace {
 // Windows keeps the alert window on top by itself: no notification goes with it.
 class WindowsServices : public SystemServices {
 public:
-    WindowsServices(const QString& appFolder, const QString& exeFolder)
-        : end_(immediateEnd_, notifier_),
-          services_{appFolder, exeFolder, settings_, autostart_, clock_,    boxes_,   dialogs_,
-                    end_,      serial_,   battery_,  sound_,     launcher_, notifier_} {
-        // Settings an earlier copy left for the whole machine become this user's.
+    explicit WindowsServices(const SystemPlaces& places)
+        : settings_(places.settings), autostart_(places.autostart),
+          end_(immediateEnd_, notifier_), services_{.appFolder = places.appFolder,
+                                                    .exeFolder = places.exeFolder,
+                                                    .settings = settings_,
+                                                    .autostart = autostart_,
+                                                    .clock = clock_,
+                                                    .boxes = boxes_,
+                                                    .dialogs = dialogs_,
+                                                    .end = end_,
+                                                    .serial = serial_,
+                                                    .battery = battery_,
+                                                    .sound = sound_,
+                                                    .launcher = launcher_,
+                                                    .notifier = notifier_} {
+        // What an earlier copy kept for the whole machine becomes this user's.
         settings_.importOnFirstStart();
     }
+
     Services& services() override { return services_; }
 
 private:
@@ -45,7 +57,13 @@ private:
 
 } // namespace
 
-std::unique_ptr<SystemServices> makeSystemServices(const QString& appFolder,
-                                                   const QString& exeFolder) {
-    return std::make_unique<WindowsServices>(appFolder, exeFolder);
+// The registry paths' root stands for HKEY_CURRENT_USER; start at logon is
+// the user's own Run key.
+SystemPlaces userPlaces(const QString& appFolder, const QString& exeFolder) {
+    return {appFolder, exeFolder, QStringLiteral("HKEY_CURRENT_USER"),
+            RunKeyAutostart::defaultKey()};
+}
+
+std::unique_ptr<SystemServices> makeSystemServices(const SystemPlaces& places) {
+    return std::make_unique<WindowsServices>(places);
 }

@@ -1,12 +1,9 @@
+#include "FakeNotificationServer.h"
 #include "platform/NotifyingProgramEnd.h"
 #include "platform/linux/DesktopNotifier.h"
 #include "support/FakeServices.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusContext>
-#include <QDBusMessage>
-#include <QMutex>
 #include <QProcess>
 #include <QTest>
 #include <QThread>
@@ -15,79 +12,15 @@
 namespace {
 
 const QString ServiceName = QStringLiteral("org.freedesktop.Notifications");
+const QString ServerPath = QStringLiteral("/org/freedesktop/Notifications");
 
-struct NotifyCall {
-    QString appName;
-    uint replacesId;
-    QString appIcon;
-    QString summary;
-    QString body;
-    QStringList actions;
-    QVariantMap hints;
-    int expireTimeout;
-};
-
-// A notification server of the test's own, on its own thread and its own
-// connection to the private bus, as another process would be. It records
-// every call; with `holdReplies` it answers Notify only when told to.
-class FakeNotificationServer : public QObject, protected QDBusContext {
+// What the bus tells every listener about closed notifications.
+class ClosedSignals : public QObject {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
-    QStringList capabilities{QStringLiteral("body")};
-    bool holdReplies = false;
-
-    // Guarded by mutex, read by the test's thread.
-    mutable QMutex mutex;
-    QList<NotifyCall> notifies;
-    QList<uint> closes;
-
-    QList<NotifyCall> notifyCalls() const {
-        QMutexLocker lock(&mutex);
-        return notifies;
-    }
-    QList<uint> closeCalls() const {
-        QMutexLocker lock(&mutex);
-        return closes;
-    }
-
+    QList<uint> ids;
 public slots:
-    QStringList GetCapabilities() { return capabilities; }
-
-    uint Notify(const QString& appName, uint replacesId, const QString& appIcon,
-                const QString& summary, const QString& body, const QStringList& actions,
-                const QVariantMap& hints, int expireTimeout) {
-        const uint id = replacesId != 0 ? replacesId : nextId_++;
-        {
-            QMutexLocker lock(&mutex);
-            notifies << NotifyCall{appName, replacesId, appIcon, summary,
-                                   body,    actions,    hints,   expireTimeout};
-        }
-        if (holdReplies) {
-            setDelayedReply(true);
-            held_ << message().createReply(QVariant::fromValue(id));
-        }
-        return id;
-    }
-
-    void CloseNotification(uint id) {
-        QMutexLocker lock(&mutex);
-        closes << id;
-    }
-
-    // Sends the Notify replies held back so far.
-    void releaseReplies() {
-        for (const QDBusMessage& reply : std::as_const(held_))
-            QDBusConnection::connectToBus(busAddress, QStringLiteral("server")).send(reply);
-        held_.clear();
-    }
-
-public:
-    QString busAddress;
-
-private:
-    uint nextId_ = 7;
-    QList<QDBusMessage> held_;
+    void closed(uint id, uint) { ids << id; }
 };
 
 } // namespace
@@ -118,7 +51,7 @@ private slots:
                 server_,
                 [this] {
                     QDBusConnection bus = serverBus();
-                    bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+                    bus.unregisterObject(ServerPath);
                     bus.unregisterService(ServiceName);
                     delete server_;
                 },
@@ -250,6 +183,110 @@ private slots:
         QCOMPARE(server_->closeCalls(), QList<uint>{7u});
     }
 
+    // Once the server says our notification has gone, its id is dead: a new
+    // text goes out as a new notification, and nothing closes it again. The
+    // same text does not bring it back: the user has seen it.
+    void closedNotificationIsForgotten_data() {
+        QTest::addColumn<uint>("reason");
+        QTest::addColumn<QString>("then");
+        QTest::addColumn<bool>("serverLate");
+        QTest::newRow("dismissed, then a new text") << 2u << "new text" << false;
+        QTest::newRow("expired, then a new text") << 1u << "new text" << false;
+        QTest::newRow("closed by a call, then a new text") << 3u << "new text" << false;
+        QTest::newRow("dismissed, then the alert goes") << 2u << "alert gone" << false;
+        QTest::newRow("dismissed, then the program ends") << 2u << "program end" << false;
+        // As when the bus starts the server on the first call.
+        QTest::newRow("server started after the notifier") << 2u << "new text" << true;
+    }
+    void closedNotificationIsForgotten() {
+        QFETCH(uint, reason);
+        QFETCH(QString, then);
+        QFETCH(bool, serverLate);
+        if (!serverLate)
+            startServer();
+        DesktopNotifier notifier(notifierBus());
+        if (serverLate)
+            startServer();
+        notifier.alertShown(QStringLiteral("one"));
+        QTRY_COMPARE(server_->notifyCalls().size(), 1);
+        QVERIFY(serverCloses(7, reason));
+        notifier.alertShown(QStringLiteral("one"));
+        QTest::qWait(100);
+        QCOMPARE(server_->notifyCalls().size(), 1);
+
+        if (then == "new text") {
+            notifier.alertShown(QStringLiteral("two"));
+            QTRY_COMPARE(server_->notifyCalls().size(), 2);
+            QCOMPARE(server_->notifyCalls().at(1).body, QStringLiteral("two"));
+            QCOMPARE(server_->notifyCalls().at(1).replacesId, 0u);
+            notifier.alertGone();
+            QTRY_COMPARE(server_->closeCalls(), QList<uint>{8u});
+        } else {
+            if (then == "alert gone")
+                notifier.alertGone();
+            else
+                notifier.programEnding();
+            QTest::qWait(100);
+            QCOMPARE(server_->closeCalls(), QList<uint>());
+            QCOMPARE(server_->notifyCalls().size(), 1);
+        }
+    }
+
+    // The server's word about another notification changes nothing about ours.
+    void closeForAnotherIdIsIgnored_data() {
+        QTest::addColumn<uint>("closedId");
+        QTest::addColumn<bool>("earlierAlert");
+        QTest::newRow("another program's notification") << 99u << false;
+        QTest::newRow("our earlier notification, told again") << 7u << true;
+    }
+    void closeForAnotherIdIsIgnored() {
+        QFETCH(uint, closedId);
+        QFETCH(bool, earlierAlert);
+        startServer();
+        DesktopNotifier notifier(notifierBus());
+        const qsizetype earlier = earlierAlert ? 1 : 0;
+        if (earlierAlert) {
+            notifier.alertShown(QStringLiteral("earlier"));
+            QTRY_COMPARE(server_->notifyCalls().size(), 1);
+            notifier.alertGone();
+            QTRY_COMPARE(server_->closeCalls(), QList<uint>{7u});
+        }
+        const uint ours = earlierAlert ? 8u : 7u;
+        notifier.alertShown(QStringLiteral("one"));
+        QTRY_COMPARE(server_->notifyCalls().size(), earlier + 1);
+        QVERIFY(serverCloses(closedId, 2));
+        notifier.alertShown(QStringLiteral("two"));
+        QTRY_COMPARE(server_->notifyCalls().size(), earlier + 2);
+        QCOMPARE(server_->notifyCalls().last().body, QStringLiteral("two"));
+        QCOMPARE(server_->notifyCalls().last().replacesId, ours);
+        notifier.alertGone();
+        QTRY_COMPARE(server_->closeCalls().size(), earlierAlert ? 2 : 1);
+        QCOMPARE(server_->closeCalls().last(), ours);
+    }
+
+    // The user dismisses the notification while a Notify replacing it is on
+    // its way: the server takes that Notify as a new notification, and the
+    // id in its reply is the one that counts.
+    void closedWhileANotifyIsInFlight() {
+        startServer();
+        DesktopNotifier notifier(notifierBus());
+        notifier.alertShown(QStringLiteral("first"));
+        QTRY_COMPARE(server_->notifyCalls().size(), 1);
+        server_->holdReplies = true;
+        notifier.alertShown(QStringLiteral("second"));
+        QTRY_COMPARE(server_->notifyCalls().size(), 2);
+        QCOMPARE(server_->notifyCalls().at(1).replacesId, 7u);
+        server_->holdReplies = false;
+        QVERIFY(serverCloses(7, 2));
+        QMetaObject::invokeMethod(server_, [s = server_] { s->releaseReplies(); });
+        notifier.alertShown(QStringLiteral("third"));
+        QTRY_COMPARE(server_->notifyCalls().size(), 3);
+        QCOMPARE(server_->notifyCalls().at(2).body, QStringLiteral("third"));
+        QCOMPARE(server_->notifyCalls().at(2).replacesId, 8u);
+        notifier.alertGone();
+        QTRY_COMPARE(server_->closeCalls(), QList<uint>{8u});
+    }
+
     void noServerNothingFails() {
         DesktopNotifier notifier(notifierBus());
         notifier.alertShown(QStringLiteral("nobody listens"));
@@ -277,21 +314,37 @@ private:
         return QDBusConnection::connectToBus(address_, QStringLiteral("server"));
     }
 
+    // The server says notification `id` has closed; returns once the
+    // notifier's connection has delivered that, so the notifier knows it too.
+    bool serverCloses(uint id, uint reason) {
+        ClosedSignals seen;
+        if (!notifierBus().connect(ServiceName, ServerPath, ServiceName,
+                                   QStringLiteral("NotificationClosed"), &seen,
+                                   SLOT(closed(uint, uint))))
+            return false;
+        QMetaObject::invokeMethod(server_,
+                                  [s = server_, id, reason] { s->closeFromServer(id, reason); });
+        if (!QTest::qWaitFor([&] { return !seen.ids.isEmpty(); }))
+            return false;
+        // The notifier's copy of the signal was queued together with this one.
+        QCoreApplication::processEvents();
+        return seen.ids == QList<uint>{id};
+    }
+
     void startServer(const QStringList& capabilities = {QStringLiteral("body")},
                      bool holdReplies = false) {
-        auto* server = new FakeNotificationServer;
+        auto* server = new FakeNotificationServer(address_);
         server->capabilities = capabilities;
         server->holdReplies = holdReplies;
-        server->busAddress = address_;
         server->moveToThread(&serverThread_);
         bool registered = false;
         QMetaObject::invokeMethod(
             server,
             [&] {
                 QDBusConnection bus = serverBus();
-                registered = bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"),
-                                                server, QDBusConnection::ExportAllSlots) &&
-                             bus.registerService(ServiceName);
+                registered =
+                    bus.registerObject(ServerPath, server, QDBusConnection::ExportAdaptors) &&
+                    bus.registerService(ServiceName);
             },
             Qt::BlockingQueuedConnection);
         server_ = server;

@@ -1,5 +1,5 @@
 #include "platform/InstanceLock.h"
-#include "platform/linux/UserConfig.h"
+#include "platform/common/UserConfig.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"
 

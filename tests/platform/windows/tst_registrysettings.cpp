@@ -2,12 +2,12 @@
 // user's key, an absent value read as a failure, and a first start taking
 // over what an earlier copy left under HKLM or its virtualised copy.
 
+#include "RegistrySandbox.h"
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
 #include "platform/Settings.h"
 #include "platform/windows/RegistrySettings.h"
 #include "support/Failures.h"
-#include "RegistrySandbox.h"
 
 #include <QSettings>
 #include <QTest>
@@ -20,9 +20,12 @@ void addAllPaths() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("STARTUP") << ConfigKeys::Startup << "SOFTWARE\\BELLNOTE" << "STARTUP";
-    QTest::newRow("SOUND") << ConfigKeys::Sound << "SOFTWARE\\BELLNOTE" << "SOUND";
-    QTest::newRow("BAT_ALRM") << ConfigKeys::BatAlrm << "SOFTWARE\\BELLNOTE" << "BAT_ALRM";
+    QTest::newRow("STARTUP") << ConfigKeys::Startup << "SOFTWARE\\BELLNOTE"
+                             << "STARTUP";
+    QTest::newRow("SOUND") << ConfigKeys::Sound << "SOFTWARE\\BELLNOTE"
+                           << "SOUND";
+    QTest::newRow("BAT_ALRM") << ConfigKeys::BatAlrm << "SOFTWARE\\BELLNOTE"
+                              << "BAT_ALRM";
     QTest::newRow("BAT_ALRM_VAL") << ConfigKeys::BatAlrmVal << "SOFTWARE\\BELLNOTE"
                                   << "BAT_ALRM_VAL";
     QTest::newRow("Run value") << ConfigKeys::RunValue
@@ -34,10 +37,9 @@ void addAllPaths() {
 DWORD typeOf(const QString& key, const QString& value) {
     const QString sub = key.section(QLatin1Char('\\'), 1);
     DWORD type = 0;
-    const LSTATUS status =
-        RegGetValueW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t*>(sub.utf16()),
-                     reinterpret_cast<const wchar_t*>(value.utf16()), RRF_RT_ANY, &type, nullptr,
-                     nullptr);
+    const LSTATUS status = RegGetValueW(
+        HKEY_CURRENT_USER, reinterpret_cast<const wchar_t*>(sub.utf16()),
+        reinterpret_cast<const wchar_t*>(value.utf16()), RRF_RT_ANY, &type, nullptr, nullptr);
     return status == ERROR_SUCCESS ? type : REG_NONE;
 }
 
@@ -87,8 +89,7 @@ private slots:
         QSettings(box.key("SOFTWARE\\BELLNOTE\\STARTUP"), QSettings::NativeFormat)
             .setValue("inner", "kept");
         settings.RegDelete(ConfigKeys::Startup);
-        QCOMPARE(failureNumber([&] { settings.RegRead(ConfigKeys::Startup); }),
-                 Settings::NotFound);
+        QCOMPARE(failureNumber([&] { settings.RegRead(ConfigKeys::Startup); }), Settings::NotFound);
         QCOMPARE(QSettings(box.key("SOFTWARE\\BELLNOTE\\STARTUP"), QSettings::NativeFormat)
                      .value("inner")
                      .toString(),
@@ -128,32 +129,29 @@ private slots:
             v.setValue("STARTUP", "1");
             v.setValue("SOUND", "1");
         }
-        const QList<RegistrySettings::Source> sources = {
-            {machine, QSettings::NativeFormat}, {virtualised, QSettings::NativeFormat}};
+        const QList<RegistrySettings::Source> sources = {{machine, QSettings::NativeFormat},
+                                                         {virtualised, QSettings::NativeFormat}};
         RegistrySettings settings(box.key("USER"));
         QCOMPARE(settings.importOnFirstStart(sources), 3);
         // The virtualised copy is what the earlier copy last wrote.
         QCOMPARE(settings.RegRead(ConfigKeys::Startup), QString("1"));
         QCOMPARE(settings.RegRead(ConfigKeys::Sound), QString("1"));
         QCOMPARE(settings.RegRead(ConfigKeys::BatAlrmVal), QString("20"));
-        QCOMPARE(failureNumber([&] { settings.RegRead(ConfigKeys::BatAlrm); }),
-                 Settings::NotFound);
+        QCOMPARE(failureNumber([&] { settings.RegRead(ConfigKeys::BatAlrm); }), Settings::NotFound);
 
         // Once the user's key has values, they are the user's: nothing is taken again.
         settings.RegWrite(ConfigKeys::Startup, "0");
         QSettings(machine, QSettings::NativeFormat).setValue("BAT_ALRM", "1");
         QCOMPARE(settings.importOnFirstStart(sources), 0);
         QCOMPARE(settings.RegRead(ConfigKeys::Startup), QString("0"));
-        QCOMPARE(failureNumber([&] { settings.RegRead(ConfigKeys::BatAlrm); }),
-                 Settings::NotFound);
+        QCOMPARE(failureNumber([&] { settings.RegRead(ConfigKeys::BatAlrm); }), Settings::NotFound);
     }
 
     void firstStartWithoutEarlierValuesTakesNothing() {
         RegistrySandbox box;
         RegistrySettings settings(box.key("USER"));
         QCOMPARE(settings.importOnFirstStart({{box.key("none"), QSettings::NativeFormat}}), 0);
-        QCOMPARE(failureNumber([&] { settings.RegRead(ConfigKeys::Startup); }),
-                 Settings::NotFound);
+        QCOMPARE(failureNumber([&] { settings.RegRead(ConfigKeys::Startup); }), Settings::NotFound);
     }
 
     void machineSourcesNameHklmAndItsVirtualisedCopy() {

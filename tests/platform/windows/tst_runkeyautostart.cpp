@@ -1,9 +1,9 @@
 // Start with Windows: the per-user Run value, present exactly while asked for.
 
+#include "RegistrySandbox.h"
 #include "platform/Settings.h"
 #include "platform/windows/RunKeyAutostart.h"
 #include "support/Failures.h"
-#include "RegistrySandbox.h"
 
 #include <QSettings>
 #include <QTest>
@@ -15,12 +15,15 @@ private slots:
     void valueNamesTheProgramUnquoted_data() {
         QTest::addColumn<QString>("exeFolder");
         QTest::addColumn<QString>("command");
-        QTest::newRow("plain") << "C:/Tools/Bellnote" << "C:\\Tools\\Bellnote\\Bellnote.exe";
-        QTest::newRow("blanks stay unquoted")
-            << "C:/Program Files/Bellnote" << "C:\\Program Files\\Bellnote\\Bellnote.exe";
-        QTest::newRow("backslashes, trailing one") << "D:\\Apps\\" << "D:\\Apps\\Bellnote.exe";
-        QTest::newRow("non-ASCII") << QString::fromUtf8("C:/Users/Jürgen/Bellnote")
-                                   << QString::fromUtf8("C:\\Users\\Jürgen\\Bellnote\\Bellnote.exe");
+        QTest::newRow("plain") << "C:/Tools/Bellnote"
+                               << "C:\\Tools\\Bellnote\\Bellnote.exe";
+        QTest::newRow("blanks stay unquoted") << "C:/Program Files/Bellnote"
+                                              << "C:\\Program Files\\Bellnote\\Bellnote.exe";
+        QTest::newRow("backslashes, trailing one") << "D:\\Apps\\"
+                                                   << "D:\\Apps\\Bellnote.exe";
+        QTest::newRow("non-ASCII")
+            << QString::fromUtf8("C:/Users/Jürgen/Bellnote")
+            << QString::fromUtf8("C:\\Users\\Jürgen\\Bellnote\\Bellnote.exe");
     }
     void valueNamesTheProgramUnquoted() {
         QFETCH(QString, exeFolder);

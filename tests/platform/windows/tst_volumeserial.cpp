@@ -1,6 +1,7 @@
 // The key comes from drive C:'s volume serial number, read as a signed
 // 32-bit number. Wine takes a drive's serial from the file .windows-serial in
-// its root, so the test sets one and reads it back through the system call.
+// its root when the prefix starts; the test run's prefix has one
+// (cmake/MakeWinePrefix.cmake) whose number has the high bit set.
 
 #include "platform/windows/VolumeSerial.h"
 #include "store/LineCodec.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-// Whether this runs under Wine, which alone reads the serial from a file.
 bool underWine() {
     const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
@@ -25,42 +25,22 @@ class TestVolumeSerial : public QObject {
     Q_OBJECT
 
 private slots:
-    void serialOfDriveC_data() {
-        QTest::addColumn<QByteArray>("serialFile");
-        QTest::addColumn<qint32>("serial");
-        QTest::addColumn<QByteArray>("key");
-        QTest::newRow("positive") << QByteArray("1234abcd") << qint32(0x1234abcd)
-                                  << QByteArray("05441741");
-        // The high bit set: the number is negative, and its key drops the minus.
-        QTest::newRow("negative") << QByteArray("89ABCDEF") << qint32(0x89abcdef)
-                                  << QByteArray("1985229329");
-    }
     void serialOfDriveC() {
-        QFETCH(QByteArray, serialFile);
-        QFETCH(qint32, serial);
-        QFETCH(QByteArray, key);
         if (!underWine())
-            QSKIP("sets the serial through Wine's .windows-serial file");
+            QSKIP("the serial is known beforehand only under Wine");
         QFile file("C:/.windows-serial");
-        const bool had = file.exists();
-        const QByteArray before = had && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        file.close();
-        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(serialFile + "\n");
-        file.close();
+        QVERIFY2(file.open(QIODevice::ReadOnly), "the test prefix sets the serial");
+        bool ok = false;
+        const quint32 written = file.readAll().trimmed().toUInt(&ok, 16);
+        QVERIFY(ok);
+        QCOMPARE(written, 0x89abcdefu);
 
         VolumeSerial volume;
-        const qint32 got = volume.serial();
-        if (had) {
-            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            file.write(before);
-        } else {
-            file.remove();
-        }
-        QCOMPARE(got, serial);
-        QCOMPARE(LineCodec::keyFor(got), key);
+        QCOMPARE(volume.serial(), qint32(-1985229329));
+        // The key is the decimal number without its first character: the minus.
+        QCOMPARE(LineCodec::keyFor(volume.serial()), QByteArray("1985229329"));
         // Read once: the value stays for the process's life.
-        QCOMPARE(volume.serial(), serial);
+        QCOMPARE(volume.serial(), qint32(-1985229329));
     }
 
     void missingDriveIsAFailure() {

@@ -1,34 +1,17 @@
 #include "BellnoteConfig.h"
-#include "platform/AlertNotifier.h"
+#include "app/BellnoteApplication.h"
+#include "app/CommandLine.h"
+#include "app/DisplayPlatform.h"
+#include "app/NoTrayNotice.h"
+#include "app/QuitCommand.h"
+#include "app/SingleInstance.h"
+#include "app/Translations.h"
 #include "platform/AppFolder.h"
-#include "platform/Clock.h"
 #include "platform/InstanceLock.h"
-#include "platform/NotifyingProgramEnd.h"
 #include "platform/QuitChannel.h"
-#include "platform/Services.h"
-#include "platform/qt/WidgetMessageBoxes.h"
-#ifdef Q_OS_WIN
 #include "platform/SystemServices.h"
-#else
-#include "platform/linux/DesktopNotifier.h"
-#include "platform/linux/IniSettings.h"
-#include "platform/linux/SysfsBattery.h"
-#include "platform/linux/SystemMachineSerial.h"
-#include "platform/linux/XdgAutostart.h"
-#include "platform/linux/sound/PulseSound.h"
-#include "platform/qt/DesktopLauncher.h"
-#include "platform/qt/ImmediateProgramEnd.h"
-#include "platform/qt/QtFileDialogs.h"
-#endif
 #include "shell/BellIcon.h"
-#include "shell/BellnoteApplication.h"
 #include "shell/MainWindow.h"
-#include "shell/CommandLine.h"
-#include "shell/DisplayPlatform.h"
-#include "shell/NoTrayNotice.h"
-#include "shell/QuitCommand.h"
-#include "shell/SingleInstance.h"
-#include "shell/Translations.h"
 #include "store/ScheduleStore.h"
 
 #include <QDir>
@@ -89,37 +72,14 @@ int main(int argc, char** argv) {
     const QString appFolder = applicationFolder();
     Translations::install(app);
 
-    WidgetMessageBoxes boxes;
+    const std::unique_ptr<SystemServices> system =
+        makeSystemServices(userPlaces(appFolder, exeFolder));
+    Services& services = system->services();
     // Before any window or tray icon: a second copy on this folder ends here.
     // The lock is held until main() returns.
     InstanceLock lock(appFolder);
-    if (!claimAppFolder(lock, boxes))
+    if (!claimAppFolder(lock, services.boxes))
         return 0;
-
-#ifdef Q_OS_WIN
-    const std::unique_ptr<SystemServices> system = makeSystemServices(appFolder, exeFolder);
-    Services& services = system->services();
-#else
-    IniSettings settings(IniSettings::defaultFile());
-    XdgAutostart autostart(XdgAutostart::defaultDir());
-    SystemClock clock;
-    QtFileDialogs dialogs;
-    // Natively on Wayland the alert cannot keep itself in sight: a desktop
-    // notification goes with it.
-    std::unique_ptr<AlertNotifier> notifier;
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        notifier = std::make_unique<DesktopNotifier>();
-    else
-        notifier = std::make_unique<NoAlertNotifier>();
-    ImmediateProgramEnd immediateEnd;
-    NotifyingProgramEnd end(immediateEnd, *notifier);
-    SystemMachineSerial serial;
-    SysfsBattery battery;
-    PulseSound sound;
-    DesktopLauncher launcher;
-    Services services{appFolder, exeFolder, settings, autostart, clock,    boxes,    dialogs,
-                      end,       serial,    battery,  sound,     launcher, *notifier};
-#endif
     app.setFailureServices(&services.boxes, &services.end);
 
     ScheduleStore store(services.appFolder, services.serial, services.boxes, services.end);
@@ -132,7 +92,7 @@ int main(int argc, char** argv) {
     app.setQuitHandler([&form] { form.trayMenu().endProgram(); });
     form.Form_Load();
     QTextStream err(stderr);
-    NoTrayNotice noTray(boxes, &QSystemTrayIcon::isSystemTrayAvailable, err,
+    NoTrayNotice noTray(services.boxes, &QSystemTrayIcon::isSystemTrayAvailable, err,
                         [&form] { return form.alertWindow().isVisible(); });
     noTray.start();
     return BellnoteApplication::exec();

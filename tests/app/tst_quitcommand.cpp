@@ -1,6 +1,6 @@
+#include "app/QuitCommand.h"
 #include "platform/InstanceLock.h"
 #include "platform/QuitChannel.h"
-#include "shell/QuitCommand.h"
 #include "support/TempFolder.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "platform/linux/IniSettings.h"
+#include "platform/common/IniSettings.h"
 
-#include "platform/linux/UserConfig.h"
+#include "platform/common/UserConfig.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,4 +1,4 @@
-#include "shell/BellnoteApplication.h"
+#include "app/BellnoteApplication.h"
 
 #include "platform/BellnoteError.h"
 #include "platform/MessageBoxes.h"

@@ -1,6 +1,6 @@
 #include "platform/InstanceLock.h"
 
-#include "platform/linux/UserConfig.h"
+#include "platform/common/UserConfig.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

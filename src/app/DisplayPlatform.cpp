@@ -1,4 +1,4 @@
-#include "shell/DisplayPlatform.h"
+#include "app/DisplayPlatform.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
-#include "platform/linux/IniSettings.h"
+#include "platform/common/IniSettings.h"
 #include "platform/linux/XdgAutostart.h"
 #include "settings/SoundFileCopy.h"
 #include "store/ScheduleStore.h"
@@ -182,7 +182,8 @@ private slots:
         const ChildReport report = runLimited(old.size() + 1, boxes, [&] {
             registry.RegWrite(ConfigKeys::Startup, QStringLiteral("1"));
         });
-        QVERIFY2(report.failure.contains("Unable to save registry key"), qPrintable(report.failure));
+        QVERIFY2(report.failure.contains("Unable to save registry key"),
+                 qPrintable(report.failure));
         QCOMPARE(dir.read("registry.ini"), old);
         QCOMPARE(registry.RegRead(ConfigKeys::BatAlrmVal), QStringLiteral("10"));
         QCOMPARE(temporariesIn(dir.path()), QStringList());

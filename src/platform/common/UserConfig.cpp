@@ -1,4 +1,4 @@
-#include "platform/linux/UserConfig.h"
+#include "platform/common/UserConfig.h"
 
 #include <QDir>
 #include <QStandardPaths>

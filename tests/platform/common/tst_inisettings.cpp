@@ -1,6 +1,6 @@
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
-#include "platform/linux/IniSettings.h"
+#include "platform/common/IniSettings.h"
 #include "support/Failures.h"
 #include "support/ScopedEnv.h"
 #include "support/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "shell/NoTrayNotice.h"
+#include "app/NoTrayNotice.h"
 
 #include "platform/MessageBoxes.h"
 

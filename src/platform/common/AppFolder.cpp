@@ -1,5 +1,6 @@
 #include "platform/AppFolder.h"
 
+#include "platform/AppFiles.h"
 #include "platform/BellnoteError.h"
 #include "platform/FileAccess.h"
 
@@ -8,8 +9,8 @@
 
 namespace {
 
-const QString ScheduleName = QStringLiteral("Bellnote.rsf");
-const QString SoundName = QStringLiteral("MTP.wav");
+const QString ScheduleName = AppFiles::Schedule;
+const QString SoundName = AppFiles::Sound;
 
 bool holdsOurFiles(const QDir& dir) {
     return dir.exists(SoundName) || dir.exists(ScheduleName);

@@ -1,4 +1,4 @@
-#include "shell/QuitCommand.h"
+#include "app/QuitCommand.h"
 
 #include "platform/QuitChannel.h"
 

@@ -1,5 +1,5 @@
+#include "app/SingleInstance.h"
 #include "platform/InstanceLock.h"
-#include "shell/SingleInstance.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 

@@ -2,9 +2,9 @@
 
 #include "about/AboutBox.h"
 #include "alerts/AlertEngine.h"
+#include "app/NoTrayNotice.h"
+#include "app/Translations.h"
 #include "platform/BellnoteError.h"
-#include "shell/NoTrayNotice.h"
-#include "shell/Translations.h"
 #include "status/StatusCells.h"
 #include "store/DateTime.h"
 #include "store/Recurrence.h"
