@@ -14,8 +14,13 @@ set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 # Start menu: Bellnote, starting Bellnote.exe.
 set(CPACK_PACKAGE_EXECUTABLES Bellnote Bellnote)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_GENERATOR ZIP NSIS)
 
+# A 64-bit installer for the 64-bit program: it installs under the native
+# Program Files and writes the native registry view.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_NSIS_DISPLAY_NAME Bellnote)
 set(CPACK_NSIS_PACKAGE_NAME Bellnote)
 set(CPACK_NSIS_INSTALLED_ICON_NAME Bellnote.exe)
