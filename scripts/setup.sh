@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Bellnote needs to build and run; with --tests
-# also what the tests need. Installs only what is missing; as a non-root user
-# it prints the command instead.
+# also what the tests need; with --windows the cross toolchain, Wine and what
+# the Windows build and its tests need, and then builds the Qt for Windows
+# once (scripts/build-windows-qt.sh). Installs only what is missing; as a
+# non-root user it prints the command instead.
 set -euo pipefail
 
 packages=(
@@ -44,12 +46,25 @@ test_packages=(
   mount util-linux coreutils passwd
   valgrind time
 )
-if [ "${1:-}" = "--tests" ]; then
-  packages+=("${test_packages[@]}")
-elif [ $# -gt 0 ]; then
-  echo "usage: $0 [--tests]" >&2
-  exit 2
-fi
+windows_packages=(
+  # the cross compiler (posix threads), Ninja, the resource compiler's tools
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools ninja-build
+  # Debian's qt6-base source for the Qt for Windows (dpkg-source), its host tools
+  dpkg-dev perl qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n
+  # the program's icon (.ico) and the installer
+  librsvg2-bin icoutils nsis
+  # the tests: Wine on a virtual display with an XEmbed tray, text read off the screen
+  wine64 wine xvfb xauth trayer xdotool x11-utils imagemagick tesseract-ocr tesseract-ocr-eng
+  python3
+)
+windows=no
+for arg in "$@"; do
+  case $arg in
+    --tests) packages+=("${test_packages[@]}") ;;
+    --windows) packages+=("${windows_packages[@]}"); windows=yes ;;
+    *) echo "usage: $0 [--tests] [--windows]" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -58,18 +73,19 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  cmd="apt-get install -y --no-install-recommends ${missing[*]}"
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Bellnote needs these Debian packages. Run as root:"
+    echo "  apt-get update && $cmd"
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  # shellcheck disable=SC2086
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-cmd="apt-get install -y --no-install-recommends ${missing[*]}"
-if [ "$(id -u)" -ne 0 ]; then
-  echo "Bellnote needs these Debian packages. Run as root:"
-  echo "  apt-get update && $cmd"
-  exit 1
+if [ "$windows" = yes ]; then
+  "$(dirname "$0")/build-windows-qt.sh"
 fi
-
-export DEBIAN_FRONTEND=noninteractive
-apt-get update -q
-# shellcheck disable=SC2086
-apt-get install -y -q --no-install-recommends "${missing[@]}"
