@@ -39,7 +39,9 @@ win_qt_options=(
 )
 
 win_qt_cache_root() {
-  if [ "$(id -u)" -eq 0 ]; then
+  if [ -n "${BELLNOTE_CACHE_DIR:-}" ]; then
+    echo "$BELLNOTE_CACHE_DIR"
+  elif [ "$(id -u)" -eq 0 ]; then
     echo /var/cache/bellnote
   else
     echo "${XDG_CACHE_HOME:-$HOME/.cache}/bellnote"
