@@ -228,8 +228,8 @@
 <context>
     <name>NoTrayNotice</name>
     <message>
-        <source>No notification area was found. Bellnote keeps running and shows its alerts; its icon appears when a notification area starts. To end it, run: Bellnote --quit</source>
-        <translation>Es wurde kein Infobereich gefunden. Bellnote läuft weiter und zeigt seine Erinnerungen; sein Symbol erscheint, sobald ein Infobereich startet. Zum Beenden ausführen: Bellnote --quit</translation>
+        <source>No notification area was found. Bellnote keeps running and shows its alerts; its icon appears when a notification area starts (on GNOME: the AppIndicator extension). Starting Bellnote again, from the application menu or a terminal, opens its choices. To end it, run: Bellnote --quit</source>
+        <translation>Es wurde kein Infobereich gefunden. Bellnote läuft weiter und zeigt seine Erinnerungen; sein Symbol erscheint, sobald ein Infobereich startet (unter GNOME: die Erweiterung AppIndicator). Ein erneuter Start von Bellnote, aus dem Anwendungsmenü oder einem Terminal, öffnet seine Auswahl. Zum Beenden ausführen: Bellnote --quit</translation>
     </message>
 </context>
 <context>
@@ -241,6 +241,10 @@
     <message>
         <source>Bellnote updated</source>
         <translation>Bellnote aktualisiert</translation>
+    </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation>Zeile %1: %2</translation>
     </message>
 </context>
 <context>
@@ -305,6 +309,10 @@
     <message>
         <source>Sr.No.|Date/Time                             |Message                                                                              </source>
         <translation>Nr.|Datum/Uhrzeit                             |Nachricht                                                                              </translation>
+    </message>
+    <message>
+        <source>Damaged line</source>
+        <translation>Beschädigte Zeile</translation>
     </message>
 </context>
 <context>

@@ -228,8 +228,8 @@
 <context>
     <name>NoTrayNotice</name>
     <message>
-        <source>No notification area was found. Bellnote keeps running and shows its alerts; its icon appears when a notification area starts. To end it, run: Bellnote --quit</source>
-        <translation>Aucune zone de notification n&apos;a été trouvée. Bellnote continue de fonctionner et affiche ses alertes ; son icône apparaît dès qu&apos;une zone de notification démarre. Pour le fermer, lancez : Bellnote --quit</translation>
+        <source>No notification area was found. Bellnote keeps running and shows its alerts; its icon appears when a notification area starts (on GNOME: the AppIndicator extension). Starting Bellnote again, from the application menu or a terminal, opens its choices. To end it, run: Bellnote --quit</source>
+        <translation>Aucune zone de notification n&apos;a été trouvée. Bellnote continue de fonctionner et affiche ses alertes ; son icône apparaît dès qu&apos;une zone de notification démarre (sous GNOME : l&apos;extension AppIndicator). Relancer Bellnote, depuis le menu des applications ou un terminal, ouvre ses choix. Pour le fermer, lancez : Bellnote --quit</translation>
     </message>
 </context>
 <context>
@@ -241,6 +241,10 @@
     <message>
         <source>Bellnote updated</source>
         <translation>Bellnote mis à jour</translation>
+    </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation>Ligne %1 : %2</translation>
     </message>
 </context>
 <context>
@@ -305,6 +309,10 @@
     <message>
         <source>Sr.No.|Date/Time                             |Message                                                                              </source>
         <translation>N°|Date/Heure                             |Message                                                                              </translation>
+    </message>
+    <message>
+        <source>Damaged line</source>
+        <translation>Ligne endommagée</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 #include "about/AboutBox.h"
 
 #include "BellnoteConfig.h"
+#include "ui/ScreenCentre.h"
 #include "ui/Twips.h"
 
 #include <QFontMetricsF>
@@ -37,6 +38,7 @@ AboutBox::AboutBox(QWidget* parent) : QWidget(parent, Qt::Window) {
     setAutoFillBackground(true);
     // Every move redraws the title, not only moves with a button down.
     setMouseTracking(true);
+    centreOnScreen(*this);
     Form_Load();
 }
 

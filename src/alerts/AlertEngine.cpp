@@ -73,8 +73,10 @@ void AlertEngine::checkSchedule() {
     } else {
         window_.setAlertText(head + text);
     }
-    window_.showAlert();
+    // The sound first: its worker opens the file and connects to the sound
+    // server while the window is shown, so both reach the user together.
     playSoundIfEnabled();
+    window_.showAlert();
 }
 
 void AlertEngine::startProgramOnce() {
@@ -142,10 +144,14 @@ void AlertEngine::OkCmd_Click() {
         window_.hideAlert();
         return;
     }
-    // Act only on the entry whose alert the user has seen.
+    // Act only on the entry whose alert the user has seen. The record is
+    // emptied and read again all the same: one that no longer matches the
+    // file, or points past its table, would raise the alert again at once.
     if (!recordHoldsAlert()) {
+        store_.clearPending();
         forgetAlert();
         window_.hideAlert();
+        reloadAfterChange();
         return;
     }
     const Entry& pending = store_.nextDue();

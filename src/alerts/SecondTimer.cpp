@@ -13,18 +13,28 @@ SecondTimer::SecondTimer(QObject* parent) : QObject(parent) {
     connect(&timer_, &QTimer::timeout, this, &SecondTimer::onTimeout);
 }
 
+namespace {
+
+// From UTC: local offsets are whole seconds, and local time would make the
+// C library look at the zone file.
+int millisecondOfSecond() {
+    return int(QDateTime::currentMSecsSinceEpoch() % 1000);
+}
+
+} // namespace
+
 void SecondTimer::start() {
     alignToNextSecond();
 }
 
 void SecondTimer::alignToNextSecond() {
-    const int ms = QTime::currentTime().msec();
+    const int ms = millisecondOfSecond();
     timer_.setSingleShot(true);
     timer_.start((1000 - ms + OffsetMs) % 1000);
 }
 
 void SecondTimer::onTimeout() {
-    const int ms = QTime::currentTime().msec();
+    const int ms = millisecondOfSecond();
     if (ms > TolerableLateMs) {
         alignToNextSecond();
     } else if (timer_.isSingleShot()) {

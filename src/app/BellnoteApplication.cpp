@@ -1,9 +1,21 @@
 #include "app/BellnoteApplication.h"
 
+#include "BellnoteConfig.h"
 #include "platform/BellnoteError.h"
 #include "platform/MessageBoxes.h"
+#include "shell/BellIcon.h"
 
 BellnoteApplication::BellnoteApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+void BellnoteApplication::takeProgramIdentity() {
+    setApplicationName(QStringLiteral("Bellnote"));
+    setApplicationVersion(QStringLiteral(BELLNOTE_VERSION));
+    setDesktopFileName(QStringLiteral(BELLNOTE_APP_ID));
+    // The program lives in the notification area; hiding its windows does not end it.
+    setQuitOnLastWindowClosed(false);
+    // Every window carries the program's icon unless it sets one of its own.
+    setWindowIcon(programIcon());
+}
 
 void BellnoteApplication::setFailureServices(MessageBoxes* boxes, ProgramEnd* end) {
     boxes_ = boxes;

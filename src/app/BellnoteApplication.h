@@ -12,6 +12,10 @@ class ProgramEnd;
 class BellnoteApplication : public QApplication {
 public:
     BellnoteApplication(int& argc, char** argv);
+    // The program's name, version, launcher and icon, as the desktop shows
+    // them (a Wayland compositor finds the icon through the launcher's name);
+    // hiding its windows does not end it.
+    static void takeProgramIdentity();
     void setFailureServices(MessageBoxes* boxes, ProgramEnd* end);
     bool notify(QObject* receiver, QEvent* event) override;
     // A request to quit (the session ending: the session manager's "die")

@@ -17,7 +17,9 @@ QString NoTrayNotice::text() {
     return QCoreApplication::translate(
         "NoTrayNotice",
         "No notification area was found. Bellnote keeps running and shows its alerts; its "
-        "icon appears when a notification area starts. To end it, run: Bellnote --quit");
+        "icon appears when a notification area starts (on GNOME: the AppIndicator "
+        "extension). Starting Bellnote again, from the application menu or a terminal, "
+        "opens its choices. To end it, run: Bellnote --quit");
 }
 
 void NoTrayNotice::start(std::chrono::milliseconds delay) {

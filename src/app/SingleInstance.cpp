@@ -10,11 +10,14 @@ QString alreadyRunningText() {
     return QCoreApplication::translate("SingleInstance", "Bellnote is already running.");
 }
 
-bool claimAppFolder(InstanceLock& lock, MessageBoxes& boxes) {
+bool claimAppFolder(InstanceLock& lock, MessageBoxes& boxes,
+                    const std::function<bool()>& handOver) {
     switch (lock.tryLock()) {
     case InstanceLock::Result::Acquired:
         return true;
     case InstanceLock::Result::HeldElsewhere:
+        if (handOver && handOver())
+            return false;
         boxes.show(alreadyRunningText(), MsgIcon::Information, MsgButtons::Ok);
         return false;
     case InstanceLock::Result::Unavailable:

@@ -7,10 +7,10 @@
 #include "app/SingleInstance.h"
 #include "app/Translations.h"
 #include "platform/AppFolder.h"
+#include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
-#include "platform/QuitChannel.h"
+#include "platform/ProcessLimits.h"
 #include "platform/SystemServices.h"
-#include "shell/BellIcon.h"
 #include "shell/MainWindow.h"
 #include "store/ScheduleStore.h"
 
@@ -22,6 +22,9 @@
 #include <memory>
 
 namespace {
+
+// How long a second start waits for the running copy to answer.
+constexpr std::chrono::seconds HandOverWait{3};
 
 // The application folder: beside the program in a build tree or a portable
 // copy, the user's data folder for an installed one. Needs a core application.
@@ -40,11 +43,12 @@ QString applicationFolder() {
 } // namespace
 
 int main(int argc, char** argv) {
+    raiseOpenFileLimit();
     // --help, --version, --quit and mistakes are answered before any window.
     const auto quit = [] {
         QTextStream err(stderr);
         const QString folder = applicationFolder();
-        return quitRunningCopy(QuitChannel(folder), folder, err);
+        return quitRunningCopy(InstanceChannel(folder), folder, err);
     };
     if (const std::optional<int> code = answerCommandLine(argc, argv, quit))
         return *code;
@@ -61,12 +65,7 @@ int main(int argc, char** argv) {
     BellnoteApplication app(argc, argv);
     if (!platform.isEmpty())
         qunsetenv("QT_QPA_PLATFORM");
-    BellnoteApplication::setApplicationName(QStringLiteral("Bellnote"));
-    BellnoteApplication::setApplicationVersion(QStringLiteral(BELLNOTE_VERSION));
-    // The program lives in the notification area; hiding its windows does not end it.
-    BellnoteApplication::setQuitOnLastWindowClosed(false);
-    // Every window carries the program's icon unless it sets one of its own.
-    BellnoteApplication::setWindowIcon(programIcon());
+    BellnoteApplication::takeProgramIdentity();
 
     const QString exeFolder = BellnoteApplication::applicationDirPath();
     const QString appFolder = applicationFolder();
@@ -78,17 +77,34 @@ int main(int argc, char** argv) {
     // Before any window or tray icon: a second copy on this folder ends here.
     // The lock is held until main() returns.
     InstanceLock lock(appFolder);
-    if (!claimAppFolder(lock, services.boxes))
+    const auto comeForward = [&appFolder] {
+        return InstanceChannel(appFolder)
+            .ask(InstanceChannel::Request::Show, {}, HandOverWait)
+            .ok();
+    };
+    if (!claimAppFolder(lock, services.boxes, comeForward))
         return 0;
     app.setFailureServices(&services.boxes, &services.end);
 
     ScheduleStore store(services.appFolder, services.serial, services.boxes, services.end);
     MainWindow form(services, store);
-    // Bellnote --quit, and the session's end, take the tray menu's way out.
-    QuitChannel quitChannel(appFolder);
-    if (!quitChannel.listen(lock, [&form] { form.trayMenu().endProgram(); }))
+    // Bellnote --quit, and the session's end, take the tray menu's way out;
+    // queued, so the reply goes out first.
+    InstanceChannel channel(appFolder);
+    channel.handle(InstanceChannel::Request::Quit, [&form](const QJsonObject&) {
+        QMetaObject::invokeMethod(
+            &form, [&form] { form.trayMenu().endProgram(); }, Qt::QueuedConnection);
+        return InstanceChannel::Reply::doneUntilExit();
+    });
+    // A second start: the running copy comes forward with the menu's choices.
+    channel.handle(InstanceChannel::Request::Show, [&form](const QJsonObject&) {
+        QMetaObject::invokeMethod(
+            &form, [&form] { form.trayMenu().showChoices(); }, Qt::QueuedConnection);
+        return InstanceChannel::Reply::done();
+    });
+    if (!channel.listen(lock))
         qWarning("Bellnote: cannot listen on %s; Bellnote --quit will not reach this copy",
-                 qPrintable(quitChannel.socketPath()));
+                 qPrintable(channel.socketPath()));
     app.setQuitHandler([&form] { form.trayMenu().endProgram(); });
     form.Form_Load();
     QTextStream err(stderr);

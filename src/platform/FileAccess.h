@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <memory>
 
 // Byte-exact file access for the schedule file. Every failure is a
@@ -25,12 +26,19 @@ void remove(const QString& path);
 // left behind. Only safe while no other writer of `path` is at work.
 void removeStaleTemporaries(const QString& path);
 
-// An exclusive advisory lock on a lock file, held while it lives.
-// Every writer of a file takes the same one around its read-modify-write,
-// so no change made by another process can vanish.
+// How long ExclusiveLock waits for another writer before it gives up.
+constexpr std::chrono::milliseconds LockWait{10000};
+
+// An exclusive advisory lock on a folder, held while it lives. Every writer
+// of the files in a folder takes it around its read-modify-write, so no
+// change made by another process can vanish. It puts no file anywhere: the
+// folder itself is locked, which works on a read-only folder too. Where the
+// file system cannot lock a folder (NFS), a lock file named after the folder
+// in InstanceLock::defaultDir() stands for it. A lock still held by another
+// process after `wait` is a failure (EWOULDBLOCK), never an endless wait.
 class ExclusiveLock {
 public:
-    explicit ExclusiveLock(const QString& lockPath);
+    explicit ExclusiveLock(const QString& folder, std::chrono::milliseconds wait = LockWait);
     ~ExclusiveLock();
     ExclusiveLock(const ExclusiveLock&) = delete;
     ExclusiveLock& operator=(const ExclusiveLock&) = delete;

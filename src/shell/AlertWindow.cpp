@@ -2,7 +2,6 @@
 
 #include "alerts/AlertEngine.h"
 #include "platform/Topmost.h"
-#include "shell/BellIcon.h"
 #include "ui/ScreenCentre.h"
 #include "ui/TwipLayout.h"
 #include "ui/Twips.h"
@@ -32,7 +31,6 @@ void keepRight(const QWidget* before, QWidget* next, int gap) {
 AlertWindow::AlertWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Bellnotefrm"));
     setWindowTitle(QStringLiteral("Bellnote"));
-    setWindowIcon(programIcon());
     // No title-bar button closes the alert: it goes only through Ok or Delay.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(toPixelsTruncated(0, 0, 4680, 1725).size());

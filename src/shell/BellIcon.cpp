@@ -1,7 +1,5 @@
 #include "shell/BellIcon.h"
 
-#include "BellnoteConfig.h"
-
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -43,5 +41,8 @@ QIcon bellIcon() {
 }
 
 QIcon programIcon() {
-    return QIcon::fromTheme(QStringLiteral(BELLNOTE_APP_ID), bellIcon());
+    // Drawn once: a theme lookup at start-up parses the theme's index and
+    // decodes every size of the installed icon (about 12 ms under X11).
+    static const QIcon icon = bellIcon();
+    return icon;
 }

@@ -5,6 +5,7 @@
 // A small golden bell, drawn by our own code (the installed SVG is the same).
 QIcon bellIcon();
 
-// The program's window and tray icon: the icon theme's by the program's
-// desktop name, the painted bell where the theme has none.
+// The program's window and tray icon: the painted bell, the same picture as
+// the icon the launcher names in the theme. The desktop finds that one
+// through the launcher (QGuiApplication::desktopFileName).
 QIcon programIcon();

@@ -7,6 +7,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
+#include "shell/BellIcon.h"
 #include "shell/StartupSettings.h"
 #include "store/ScheduleStore.h"
 
@@ -19,7 +20,7 @@ QString MainWindow::firstRunText() {
 
 MainWindow::MainWindow(Services& services, ScheduleStore& store, QObject* parent)
     : QObject(parent), services_(services), store_(store), alerts_(services, store, *this),
-      menu_(services, store) {
+      menu_(services, store, window_) {
     connect(&window_, &AlertWindow::okClicked, this, [this] { alerts_.OkCmd_Click(); });
     connect(&window_, &AlertWindow::delayClicked, this,
             [this](const QString& minutes) { alerts_.delaycmd_Click(minutes); });
@@ -48,9 +49,10 @@ void MainWindow::Form_Load() {
     runStartupStep([this] { store_.FindNextDue(); });
     runStartupStep(
         [this] { menu_.systray().HookTrayWindow([this] { menu_.SysTrayMouseEventHandler(); }); });
-    runStartupStep(
-        [this] { menu_.systray().AddTrayIcon(window_.windowIcon(), TrayMenu::tipText()); });
+    runStartupStep([this] { menu_.systray().AddTrayIcon(programIcon(), TrayMenu::tipText()); });
     window_.buildAlertControls();
+    // The native window made now, hidden, so the first alert only maps it.
+    window_.winId();
     window_.hide();
 }
 

@@ -6,8 +6,10 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "settings/SettingsDialog.h"
+#include "shell/ChoicesWindow.h"
 #include "status/StatusList.h"
 #include "store/ScheduleStore.h"
+#include "ui/ScreenCentre.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -15,10 +17,14 @@
 
 namespace {
 
-// Creates the window when it is not there; otherwise only brings it forward.
-template <class Window, class Make> Window* showSingle(QPointer<Window>& slot, Make make) {
+// Creates the window when it is not there; otherwise only brings it forward,
+// clear of an alert that is up.
+template <class Window, class Make>
+Window* showSingle(QPointer<Window>& slot, const QWidget& alert, Make make) {
     if (!slot)
         slot = make();
+    if (alert.isVisible())
+        moveClearOf(*slot, alert);
     slot->show();
     slot->raise();
     slot->activateWindow();
@@ -34,8 +40,8 @@ QString TrayMenu::closeText() {
            QStringLiteral("\r\n") + tr("Press Cancel to Close Bellnote");
 }
 
-TrayMenu::TrayMenu(Services& services, ScheduleStore& store, QObject* parent)
-    : QObject(parent), services_(services), store_(store),
+TrayMenu::TrayMenu(Services& services, ScheduleStore& store, const QWidget& alert, QObject* parent)
+    : QObject(parent), services_(services), store_(store), alert_(alert),
       menu_(std::make_unique<QMenu>(QStringLiteral("RTMenu"))) {
     menu_->setObjectName(QStringLiteral("RTMenu"));
     const struct {
@@ -60,7 +66,7 @@ TrayMenu::TrayMenu(Services& services, ScheduleStore& store, QObject* parent)
 
 TrayMenu::~TrayMenu() {
     for (QWidget* w : std::initializer_list<QWidget*>{aboutWindow_, editorWindow_, statusWindow_,
-                                                      settingsWindow_})
+                                                      settingsWindow_, choicesWindow_})
         delete w;
 }
 
@@ -76,6 +82,17 @@ StatusList* TrayMenu::statusWindow() const {
 SettingsDialog* TrayMenu::settingsWindow() const {
     return settingsWindow_;
 }
+ChoicesWindow* TrayMenu::choicesWindow() const {
+    return choicesWindow_;
+}
+
+void TrayMenu::showChoices() {
+    showSingle(choicesWindow_, alert_, [this] {
+        auto* window = new ChoicesWindow(*menu_);
+        centreOnScreen(*window);
+        return window;
+    });
+}
 
 void TrayMenu::SysTrayMouseEventHandler() {
     // Never a modal loop here: this runs inside a StatusNotifierItem host's
@@ -85,24 +102,26 @@ void TrayMenu::SysTrayMouseEventHandler() {
 }
 
 void TrayMenu::AboutBellnote_RTMenu_Click() {
-    showSingle(aboutWindow_, [] { return new AboutBox(); });
+    showSingle(aboutWindow_, alert_, [] { return new AboutBox(); });
 }
 
 void TrayMenu::AddNew_RTMenu_Click() {
-    showSingle(editorWindow_, [this] { return new EntryForm(services_, store_); });
+    showSingle(editorWindow_, alert_, [this] { return new EntryForm(services_, store_); });
 }
 
 void TrayMenu::DisplayStatus_RTMenu_Click() {
-    showSingle(statusWindow_, [this] { return new StatusList(services_, store_); });
+    showSingle(statusWindow_, alert_, [this] { return new StatusList(services_, store_); });
 }
 
 void TrayMenu::Settings_RTMenu_Click() {
-    showSingle(settingsWindow_, [this] { return new SettingsDialog(services_); });
+    showSingle(settingsWindow_, alert_, [this] { return new SettingsDialog(services_); });
 }
 
 void TrayMenu::runFirstSettings() {
     auto* dialog = new SettingsDialog(services_);
     settingsWindow_ = dialog;
+    if (alert_.isVisible())
+        moveClearOf(*dialog, alert_);
     dialog->exec();
 }
 

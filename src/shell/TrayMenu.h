@@ -8,11 +8,13 @@
 #include <memory>
 
 class AboutBox;
+class ChoicesWindow;
 class EntryForm;
 class QMenu;
 class ScheduleStore;
 class SettingsDialog;
 class StatusList;
+class QWidget;
 struct Services;
 
 // The main form's right-button menu "RTMenu" on the notification-area icon,
@@ -20,7 +22,9 @@ struct Services;
 class TrayMenu : public QObject {
     Q_OBJECT
 public:
-    TrayMenu(Services& services, ScheduleStore& store, QObject* parent = nullptr);
+    // `alert`: the window that a window opened here must not cover.
+    TrayMenu(Services& services, ScheduleStore& store, const QWidget& alert,
+             QObject* parent = nullptr);
     ~TrayMenu() override;
 
     void SysTrayMouseEventHandler();
@@ -32,6 +36,10 @@ public:
     // The close confirmation's ending answer, without the question: also for
     // --quit and the session's end. Never returns.
     void endProgram();
+    // The menu's choices in a window of their own, raised and focused: the way
+    // in where no notification area shows the icon.
+    void showChoices();
+    ChoicesWindow* choicesWindow() const;
     // The settings dialog as the first run shows it: modal, until closed.
     void runFirstSettings();
 
@@ -49,10 +57,12 @@ public:
 private:
     Services& services_;
     ScheduleStore& store_;
+    const QWidget& alert_;
     Systray systray_;
     std::unique_ptr<QMenu> menu_;
     QPointer<AboutBox> aboutWindow_;
     QPointer<EntryForm> editorWindow_;
     QPointer<StatusList> statusWindow_;
     QPointer<SettingsDialog> settingsWindow_;
+    QPointer<ChoicesWindow> choicesWindow_;
 };

@@ -18,6 +18,10 @@ QStringList headings() {
     return headingString().split(QLatin1Char('|'));
 }
 
+QString damagedMarker() {
+    return QCoreApplication::translate("StatusCells", "Damaged line");
+}
+
 Row of(qint32 index, const QByteArray& line) {
     Row row;
     row.serial = QString::number(index);
@@ -26,9 +30,9 @@ Row of(qint32 index, const QByteArray& line) {
         row.due = entry.due.toAlertText();
         row.message = EntryLine::toDisplay(entry.text);
     } catch (const BellnoteError&) {
-        // Listed as it stands, so that the user can still delete it.
-        row.due.clear();
-        row.message = EntryLine::toDisplay(line);
+        // Listed as it stands, marked, so that the user can find and delete it.
+        row.due = damagedMarker();
+        row.message = EntryLine::toDisplayRaw(line);
     }
     return row;
 }

@@ -14,9 +14,12 @@ QStringList headings();
 
 struct Row {
     QString serial;
-    QString due;     // "dd mmm yyyy hh:nn:ss AM/PM"; empty for a line without the layout
-    QString message; // the task text; the whole line for a line without the layout
+    QString due;     // "dd mmm yyyy hh:nn:ss AM/PM"; the marker for a damaged line
+    QString message; // the task text; the whole line, separators shown, for a damaged one
 };
+
+// What the time column shows for a line that is no entry.
+QString damagedMarker();
 
 Row of(qint32 index, const QByteArray& line);
 

@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -62,6 +63,8 @@ void StatusList::buildControls() {
     grid_->setGeometry(Twips::toPixels(120, 480, 6615, 2655));
     rows_ = new StatusModel(store_, this);
     grid_->setModel(rows_);
+    connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &StatusList::rememberSelection);
     connect(grid_, &StatusGrid::mouseDown, this, &StatusList::BellnoteGrid_MouseDown);
     auto* keys = new GridKeys(grid_);
     connect(keys, &GridKeys::menuRequested, this, &StatusList::popGridMenu);
@@ -107,10 +110,35 @@ void StatusList::setHeadings() {
 }
 
 void StatusList::Bellnote_Status() {
+    // The reset clears the selection; the entry chosen stays chosen instead,
+    // so a Delete after a reload acts on it.
+    refilling_ = true;
     rows_->refresh();
+    refilling_ = false;
+    restoreSelection();
     setHeadings();
     // No file: not even the heading row.
     grid_->horizontalHeader()->setVisible(store_.hasScheduleFile());
+}
+
+void StatusList::rememberSelection() {
+    if (refilling_)
+        return;
+    selectedRow_ = RowSel();
+    selectedLine_ = selectedRow_ > 0 ? store_.line(selectedRow_ - 1) : QByteArray();
+}
+
+void StatusList::restoreSelection() {
+    const qsizetype index =
+        selectedRow_ > 0 ? store_.nearestIndexOf(selectedLine_, selectedRow_ - 1) : -1;
+    if (index < 0) {
+        selectedRow_ = 0;
+        selectedLine_.clear();
+        return;
+    }
+    grid_->selectionModel()->setCurrentIndex(rows_->index(int(index), 0),
+                                             QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
 }
 
 int StatusList::RowSel() const {
@@ -173,8 +201,10 @@ void StatusList::DelBellnote_RTClk_Click() {
         boxes.show(error.numberedText(), MsgIcon::Critical, MsgButtons::Ok);
     };
     try {
-        if (store.RemoveEntry(index))
-            store.clearPending();
+        // Emptied even when the file no longer held the entry: it changed
+        // without a reload, and the record may point past the new table.
+        store.RemoveEntry(index);
+        store.clearPending();
     } catch (const BellnoteError& error) {
         showing(error);
     }

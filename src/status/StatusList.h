@@ -46,6 +46,11 @@ private:
     void buildControls();
     void setHeadings();
     QString cellText(int row, int column) const;
+    // Notes the selected entry, so that a refill can select it again.
+    void rememberSelection();
+    // Selects the remembered entry in the refilled grid: the row that holds
+    // the same line, the nearest to where it was; none when it is gone.
+    void restoreSelection();
     // The entry index of the confirmed line now: that of its old row, else
     // the first entry that holds it; -1 when it is gone.
     qint32 entryIndexOf(int row, const QByteArray& line) const;
@@ -61,4 +66,9 @@ private:
     QPushButton* returnButton_ = nullptr; // RetBellnoteCmd
     QMenu* gridMenu_ = nullptr;           // RTClk_Grid
     QAction* deleteItem_ = nullptr;       // DelBellnote_RTClk
+
+    // The selected entry: its row, 0 for none, and its plain line.
+    int selectedRow_ = 0;
+    QByteArray selectedLine_;
+    bool refilling_ = false;
 };

@@ -47,6 +47,22 @@ Entry cut(const QByteArray& line) {
     return entry;
 }
 
+bool dueFromHead(QByteArrayView head, qsizetype lineSize, DateTime& due) {
+    const qsizetype p1 = head.indexOf(Soh);
+    if (p1 < 0)
+        return false;
+    const qsizetype p2 = head.indexOf(Soh, p1 + 1);
+    if (p2 < 0)
+        return false;
+    // 0-based here: the recurrence is just before p2, and cut needs at least
+    // the third SOH and the kind after it.
+    const char code = head[p2 - 1];
+    if (code < '0' || code > '9' || lineSize < p2 + 3)
+        return false;
+    due = DateTime::parseFileField(head.first(p1));
+    return true;
+}
+
 QByteArray join(const QByteArray& field1, Recurrence recurrence, const QByteArray& text,
                 TaskKind kind) {
     QByteArray line = field1;
@@ -65,6 +81,18 @@ QByteArray compose(const Entry& entry) {
 
 QString toDisplay(const QByteArray& bytes) {
     return Conversions::fromFileText(bytes);
+}
+
+QString toDisplayRaw(const QByteArray& line) {
+    QString text = toDisplay(line);
+    for (QChar& c : text) {
+        // The Unicode symbols for the C0 controls and DEL.
+        if (c.unicode() < 0x20)
+            c = QChar(0x2400 + c.unicode());
+        else if (c.unicode() == 0x7f)
+            c = QChar(0x2421);
+    }
+    return text;
 }
 
 } // namespace EntryLine

@@ -22,6 +22,13 @@ DateTime dueTime(QByteArrayView line);
 // whatever it is.
 Entry cut(const QByteArray& line);
 
+// The due time from the first `head` characters of a line of `lineSize`
+// characters, when they hold field 1 and the recurrence with both separators
+// and leave room for the task text and kind; false when only the whole line
+// can tell. A line read this way is one that `cut` takes, or fails with the
+// same failure: the due time is read first in both.
+bool dueFromHead(QByteArrayView head, qsizetype lineSize, DateTime& due);
+
 // Joins the four fields into a plain line.
 QByteArray join(const QByteArray& field1, Recurrence recurrence, const QByteArray& text,
                 TaskKind kind);
@@ -30,5 +37,8 @@ QByteArray compose(const Entry& entry);
 
 // Text from the file as the user sees it: UTF-8, or Latin-1 where it is not valid UTF-8.
 QString toDisplay(const QByteArray& bytes);
+// A line as it stands, for one that `cut` does not take: as toDisplay, with
+// control characters such as the separators shown as visible symbols.
+QString toDisplayRaw(const QByteArray& line);
 
 } // namespace EntryLine

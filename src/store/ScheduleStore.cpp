@@ -8,13 +8,17 @@
 #include "store/EntryLine.h"
 #include "store/LineCodec.h"
 
+#include <QHash>
+#include <QStringList>
+
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
 const QByteArray CrLf("\r\n");
-// Enough of a line to hold its due time and the SOH after it.
+// Enough of a line to hold its due time and its recurrence with their separators.
 constexpr qsizetype DueHead = 24;
 
 // 0-based offset of the first whole line equal to `line` (with its CR LF), or -1.
@@ -41,13 +45,9 @@ QString ScheduleStore::schedulePath() const {
     return appFolder_ + u'/' + AppFiles::Schedule;
 }
 
-QString ScheduleStore::lockPath() const {
-    return schedulePath() + QStringLiteral(".lock");
-}
-
 void ScheduleStore::removeStaleTemporaries() {
     try {
-        const FileAccess::ExclusiveLock lock(lockPath());
+        const FileAccess::ExclusiveLock lock(appFolder_);
         FileAccess::removeStaleTemporaries(schedulePath());
     } catch (const BellnoteError&) {
         // A folder we cannot write to holds none of ours.
@@ -116,6 +116,27 @@ QByteArray ScheduleStore::line(qsizetype index) const {
     return out;
 }
 
+qsizetype ScheduleStore::nearestIndexOf(const QByteArray& line, qsizetype near) const {
+    // Compared in the stored form, so the search decodes nothing.
+    QByteArray stored;
+    try {
+        stored = LineCodec::encode(line, loadKey_.key());
+    } catch (const BellnoteError&) {
+        return -1; // no line of this table decodes to it
+    }
+    const auto holds = [&](qsizetype i) {
+        return i >= 0 && i < spans_.size() && spans_[i].length == stored.size() + 1 &&
+               QByteArrayView(fileText_.constData() + spans_[i].offset, stored.size()) == stored;
+    };
+    for (qsizetype d = 0; near - d >= 0 || near + d < spans_.size(); ++d) {
+        if (holds(near - d))
+            return near - d;
+        if (holds(near + d))
+            return near + d;
+    }
+    return -1;
+}
+
 QList<QByteArray> ScheduleStore::lines() const {
     QList<QByteArray> all;
     all.reserve(spans_.size());
@@ -174,7 +195,7 @@ void ScheduleStore::AppendEntry(const QByteArray& line) {
     const QByteArray stored = storedForm(line);
     {
         // Read again under the lock: another writer's change stays in.
-        const FileAccess::ExclusiveLock lock(lockPath());
+        const FileAccess::ExclusiveLock lock(appFolder_);
         const QString path = schedulePath();
         QByteArray text = FileAccess::exists(path) ? FileAccess::readAll(path) : QByteArray();
         appendStored(text, stored);
@@ -192,7 +213,7 @@ bool ScheduleStore::readWithout(qint32 index, QByteArray& text) {
 }
 
 bool ScheduleStore::RemoveEntry(qint32 index) {
-    const FileAccess::ExclusiveLock lock(lockPath());
+    const FileAccess::ExclusiveLock lock(appFolder_);
     QByteArray text;
     if (!readWithout(index, text))
         return false;
@@ -203,7 +224,7 @@ bool ScheduleStore::RemoveEntry(qint32 index) {
 bool ScheduleStore::MoveEntry(qint32 index, const QByteArray& line) {
     const QByteArray stored = storedForm(line);
     {
-        const FileAccess::ExclusiveLock lock(lockPath());
+        const FileAccess::ExclusiveLock lock(appFolder_);
         QByteArray text;
         if (!readWithout(index, text))
             return false;
@@ -223,41 +244,84 @@ bool ScheduleStore::movePendingTo(const DateTime& due) {
 }
 
 void ScheduleStore::FindNextDue() {
-    try {
-        for (qint32 k = 0; k < spans_.size(); ++k) {
-            const LineSpan& span = spans_[k];
-            const QByteArrayView stored(fileText_.constData() + span.offset, span.length);
-            // The due time needs only the line's head, decoded on the stack;
-            // the scan allocates only for a new earliest entry.
-            if (k > 0) {
+    QList<DamagedLine> damaged;
+    Entry earliest;
+    qint32 earliestIndex = -1;
+    for (qint32 k = 0; k < spans_.size(); ++k) {
+        const LineSpan& span = spans_[k];
+        const QByteArrayView stored(fileText_.constData() + span.offset, span.length);
+        try {
+            // Once an entry is selected, most lines need only their head,
+            // decoded on the stack, to lose; the scan allocates only for a
+            // new earliest entry.
+            if (earliestIndex >= 0) {
                 char head[DueHead];
                 const qsizetype n =
                     loadKey_.decodeInto(stored.first(std::min(stored.size(), DueHead + 1)), head);
-                const auto* soh = static_cast<const char*>(
-                    std::memchr(head, EntryLine::Soh, static_cast<size_t>(n)));
                 DateTime due;
-                if (soh) {
-                    due = DateTime::parseFileField(QByteArrayView(head, soh - head));
-                } else {
-                    loadKey_.decodeInto(stored, scanLine_);
-                    due = EntryLine::dueTime(scanLine_);
-                }
-                if (!(due < nextDue_.due))
+                if (EntryLine::dueFromHead(QByteArrayView(head, n), span.length - 1, due) &&
+                    !(due < earliest.due))
                     continue;
             }
             loadKey_.decodeInto(stored, scanLine_);
-            // The record changes only once the whole line has been cut.
-            nextDue_ = EntryLine::cut(scanLine_);
-            nextDueIndex_ = k;
+            Entry entry = EntryLine::cut(scanLine_);
+            // The first good entry is selected without comparison; ties stay
+            // with the lower index.
+            if (earliestIndex < 0 || entry.due < earliest.due) {
+                earliest = std::move(entry);
+                earliestIndex = k;
+            }
+        } catch (const BellnoteError& error) {
+            // A damaged line hides no later entry: it is reported and passed over.
+            damaged.append({k, error});
         }
-    } catch (const BellnoteError& error) {
-        if (error.number() == BellnoteError::InvalidArgument) {
+    }
+    if (earliestIndex >= 0) {
+        nextDue_ = std::move(earliest);
+        nextDueIndex_ = earliestIndex;
+        foundEntry_ = true;
+    } else if (!foundEntry_) {
+        // Never a good entry, and lines without the separators: a schedule
+        // written with another machine's key. What is left once the entries
+        // have gone is only reported, so that the user can delete it.
+        const bool noLayout = std::any_of(damaged.cbegin(), damaged.cend(), [](const auto& d) {
+            return d.error.number() == BellnoteError::InvalidArgument;
+        });
+        if (noLayout) {
             boxes_.show(corruptText(), MsgIcon::Critical, MsgButtons::Ok);
             end_.endNow();
         }
-        boxes_.show(error.description(), MsgIcon::None, MsgButtons::Ok);
     }
+    reportDamaged(damaged);
     emit nextDueScanned();
+}
+
+void ScheduleStore::reportDamaged(const QList<DamagedLine>& damaged) {
+    // Each damaged line is reported once while it stays in the file; the
+    // same bytes twice are two lines. The texts are made, and the reported
+    // lines noted, before the first box opens: a reload under a box then
+    // neither repeats them nor pulls the table away from this loop.
+    QHash<QByteArray, int> inFile;
+    QStringList texts;
+    for (const DamagedLine& d : damaged) {
+        const QByteArray plain = line(d.index);
+        if (++inFile[plain] > reportedDamage_.value(plain))
+            texts << damagedText(d.error, d.index + 1, plain);
+    }
+    reportedDamage_ = std::move(inFile);
+    for (const QString& text : std::as_const(texts))
+        boxes_.show(text, MsgIcon::None, MsgButtons::Ok);
+}
+
+QString ScheduleStore::damagedText(const BellnoteError& error, qsizetype number,
+                                   const QByteArray& line) {
+    // A box as wide as the screen helps nobody; the status list shows the whole line.
+    constexpr qsizetype Shown = 200;
+    QString text = EntryLine::toDisplayRaw(line);
+    if (text.size() > Shown)
+        text = text.first(Shown) + QChar(0x2026);
+    return error.description() + QStringLiteral("\r\n") +
+           tr("Line %1: %2").arg(QString::number(number), text);
 }
 
 void ScheduleStore::reload() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/BellnoteError.h"
 #include "store/DateTime.h"
 #include "store/Entry.h"
 #include "store/LineCodec.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -30,9 +32,9 @@ public:
     ScheduleStore(QString appFolder, MachineSerial& serial, MessageBoxes& boxes, ProgramEnd& end,
                   QObject* parent = nullptr);
 
+    // Every read-modify-write of it holds the folder's exclusive lock
+    // (FileAccess::ExclusiveLock) and reads the file again under it.
     QString schedulePath() const;
-    // Every read-modify-write of the schedule holds an exclusive lock on this file.
-    QString lockPath() const;
     // Clears temporary files that a killed write left beside the schedule.
     void removeStaleTemporaries();
 
@@ -45,6 +47,9 @@ public:
     // Every plain line, decoded now: for callers that want the whole list.
     QList<QByteArray> lines() const;
     const QList<LineSpan>& spans() const { return spans_; }
+    // The index of the entry whose plain line is `line`, the nearest to
+    // `near` (the lower on a tie); -1 when no entry holds it.
+    qsizetype nearestIndexOf(const QByteArray& line, qsizetype near) const;
 
     // The next-due record. It keeps its fields when nothing is pending: the
     // battery alert shows its due time.
@@ -70,6 +75,10 @@ public:
     bool MoveEntry(qint32 index, const QByteArray& line);
     QByteArray EncodeLine(const QByteArray& line);
     QByteArray DecodeLine(const QByteArray& storedWithCr);
+    // Selects the earliest good entry. A line that is no entry is reported
+    // once, with its number and text, and passed over. Lines without the
+    // layout in a table without a good entry, before any scan of this run
+    // found one, end the program as a corrupt installation.
     void FindNextDue();
     // LoadSchedule, then FindNextDue; a failed load skips the scan.
     void reload();
@@ -86,6 +95,11 @@ public:
         return tr("Corrupt Installation, Uninstall Bellnote and Reinstall the same !");
     }
 
+    // The box for a damaged line: the failure's description, then the line's
+    // number (from 1, as the status list counts) and its text.
+    static QString damagedText(const BellnoteError& error, qsizetype number,
+                               const QByteArray& line);
+
 signals:
     // After every successful LoadSchedule.
     void scheduleLoaded();
@@ -93,6 +107,12 @@ signals:
     void nextDueScanned();
 
 private:
+    struct DamagedLine {
+        qint32 index;
+        BellnoteError error;
+    };
+    void reportDamaged(const QList<DamagedLine>& damaged);
+
     QByteArray key();
     QByteArray storedForm(const QByteArray& line);
     // Cuts entry `index` out of the file text; false when the text lacks it.
@@ -118,6 +138,10 @@ private:
     LineCodec::KeyPattern loadKey_;
     bool fileFound_ = false;
     QByteArray scanLine_; // reused by the scan
+    // The damaged lines reported so far, by their plain bytes, with how many
+    // of each the file held at the last scan.
+    QHash<QByteArray, int> reportedDamage_;
+    bool foundEntry_ = false; // a scan of this run selected a good entry
 
     // The next-due record (NextDueTime, NextDueRecurrence, NextDueText,
     // NextDueTask) and NextDueIndex; -1 before any entry was found.

@@ -1,5 +1,7 @@
 #include "AlertFixture.h"
 
+#include "support/RecurrenceCases.h"
+#include <QFile>
 #include <QTest>
 
 class TestAlertEngine : public QObject {
@@ -233,52 +235,13 @@ private slots:
         QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 10:00:00 AM\r\nmeeting"));
     }
 
-    void okMovesByItsRecurrence_data() {
-        QTest::addColumn<QByteArray>("due");
-        QTest::addColumn<int>("rec");
-        QTest::addColumn<QByteArray>("expected"); // empty: removed
-        QTest::newRow("once") << QByteArray("12/6/26 10:00:00") << 0 << QByteArray();
-        QTest::newRow("daily") << QByteArray("12/6/26 10:00:00") << 1
-                               << QByteArray("12/7/26 10:00:00");
-        QTest::newRow("weekly") << QByteArray("12/28/26 23:59:59") << 2
-                                << QByteArray("1/4/27 23:59:59");
-        QTest::newRow("fortnight is 15 days")
-            << QByteArray("3/1/26 10:00:00") << 3 << QByteArray("3/16/26 10:00:00");
-        QTest::newRow("31 January monthly")
-            << QByteArray("1/31/27 10:00:00") << 4 << QByteArray("2/28/27 10:00:00");
-        QTest::newRow("yearly 29 February")
-            << QByteArray("2/29/28 10:00:00") << 5 << QByteArray("2/28/29 10:00:00");
-        QTest::newRow("unknown code 6: removed")
-            << QByteArray("12/6/26 10:00:00") << 6 << QByteArray();
-        QTest::newRow("unknown code 9: removed")
-            << QByteArray("12/6/26 10:00:00") << 9 << QByteArray();
-        QTest::newRow("past the last year: gone")
-            << QByteArray("12/31/99 10:00:00") << 5 << QByteArray();
-        // Four-digit years before 2000 are read but cannot be written: such an
-        // entry moves on by whole periods to its first time from 2000 on.
-        QTest::newRow("daily from 1999")
-            << QByteArray("12/30/1999 10:00:00") << 1 << QByteArray("1/1/00 10:00:00");
-        QTest::newRow("daily onto the first second")
-            << QByteArray("12/31/1999 00:00:00") << 1 << QByteArray("1/1/00 00:00:00");
-        QTest::newRow("daily from year 1")
-            << QByteArray("1/1/0001 08:00:00") << 1 << QByteArray("1/1/00 08:00:00");
-        QTest::newRow("weekly from 1999")
-            << QByteArray("1/1/1999 10:00:00") << 2 << QByteArray("1/7/00 10:00:00");
-        QTest::newRow("fortnight from 1999")
-            << QByteArray("12/20/1999 23:59:59") << 3 << QByteArray("1/4/00 23:59:59");
-        QTest::newRow("monthly from 1999 keeps the shortened day")
-            << QByteArray("1/31/1999 10:00:00") << 4 << QByteArray("1/28/00 10:00:00");
-        QTest::newRow("yearly from 29 February 1996")
-            << QByteArray("2/29/1996 10:00:00") << 5 << QByteArray("2/28/00 10:00:00");
-        QTest::newRow("once from 1999: removed")
-            << QByteArray("1/1/1999 10:00:00") << 0 << QByteArray();
-        QTest::newRow("unknown code from 1999: removed")
-            << QByteArray("1/1/1999 10:00:00") << 8 << QByteArray();
-    }
+    void okMovesByItsRecurrence_data() { addRecurrenceRows(); }
     void okMovesByItsRecurrence() {
         QFETCH(QByteArray, due);
-        QFETCH(int, rec);
-        QFETCH(QByteArray, expected);
+        QFETCH(int, code);
+        QFETCH(QByteArray, next);
+        const int rec = code;
+        const QByteArray& expected = next;
         AlertFixture f;
         f.clock.current = QDateTime(QDate(2100, 1, 1), QTime(0, 0)); // every entry is due
         const QByteArray other = line("12/31/99 23:59:59", "later");
@@ -378,6 +341,69 @@ private slots:
         f.store.FindNextDue();
         QVERIFY(!f.window.visible);
         QVERIFY(!f.engine.programStarted());
+    }
+
+    // Damaged lines anywhere among the entries: every good entry alerts in
+    // turn, and each damaged line is reported once over all the reloads.
+    void damagedLinesHideNoEntry_data() {
+        QTest::addColumn<QList<QByteArray>>("lines");
+        const QByteArray badRecurrence = join("12/6/26 08:00:00", 0, "x", "0").replace(17, 1, "q");
+        const QByteArray badDate = line("12/32/26 08:00:00", "bad date");
+        const QByteArray noLayout = "12/6/26 08:00:00";
+        const QByteArray g1 = line("12/6/26 09:00:00", "first");
+        const QByteArray g2 = line("12/6/26 09:30:00", "second");
+        const QByteArray g3 = line("12/6/26 09:45:00", "third");
+        QTest::newRow("damaged first") << QList<QByteArray>{badRecurrence, g3, g1, g2};
+        QTest::newRow("damaged between") << QList<QByteArray>{g2, badDate, g1, noLayout, g3};
+        QTest::newRow("damaged last") << QList<QByteArray>{g3, g2, g1, badRecurrence};
+        QTest::newRow("all sorts")
+            << QList<QByteArray>{badRecurrence, g3, badDate, g2, noLayout, g1, ""};
+    }
+    void damagedLinesHideNoEntry() {
+        QFETCH(QList<QByteArray>, lines);
+        AlertFixture f;
+        f.setNow("12/6/26 10:00:00");
+        f.schedule(lines);
+        QList<QByteArray> damaged;
+        for (const QByteArray& l : lines) {
+            if (!l.contains("first") && !l.contains("second") && !l.contains("third"))
+                damaged << l;
+        }
+        QStringList alerts;
+        for (int i = 0; i < 5 && (f.tick(), f.window.visible); ++i) {
+            alerts << f.window.text.section(QStringLiteral("\r\n"), 1);
+            f.engine.OkCmd_Click();
+        }
+        QCOMPARE(alerts, (QStringList{"first", "second", "third"}));
+        QCOMPARE(f.boxes.shown.size(), damaged.size());
+        for (const RecordedBox& box : f.boxes.shown)
+            QVERIFY2(box.text.contains(QStringLiteral("\r\nLine ")), qPrintable(box.text));
+        QCOMPARE(f.end.calls, 0);
+        // Only the good entries went; the damaged lines stay byte for byte.
+        QCOMPARE(f.fileLines(), damaged);
+    }
+
+    // A record left pointing past the table (the file went away from outside
+    // and was read again) raises its alert; Ok clears it for good.
+    void okClearsAnAlertThatThePastRecordRaised() {
+        AlertFixture f;
+        f.schedule({line("12/6/26 11:00:00", "later"), line("12/6/26 10:00:00", "due")});
+        QCOMPARE(f.store.nextDueIndex(), 1);
+        QVERIFY(QFile::remove(f.folder.file("Bellnote.rsf")));
+        f.store.reload();
+        QCOMPARE(f.store.entryCount(), 0);
+        f.tick();
+        QVERIFY(f.window.visible);
+        f.engine.OkCmd_Click();
+        QVERIFY(!f.window.visible);
+        QVERIFY(!f.store.hasPending());
+        f.setNow("12/6/26 12:00:00");
+        for (int i = 0; i < 3; ++i) {
+            f.tick();
+            QVERIFY(!f.window.visible);
+        }
+        QVERIFY(!f.folder.exists("Bellnote.rsf"));
+        QVERIFY(f.boxes.shown.isEmpty());
     }
 
     void okThatCannotWriteTheNewLineKeepsTheEntry() {

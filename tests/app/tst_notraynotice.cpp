@@ -13,7 +13,9 @@ namespace {
 
 const QString NoticeText = QStringLiteral(
     "No notification area was found. Bellnote keeps running and shows its alerts; its icon "
-    "appears when a notification area starts. To end it, run: Bellnote --quit");
+    "appears when a notification area starts (on GNOME: the AppIndicator extension). Starting "
+    "Bellnote again, from the application menu or a terminal, opens its choices. To end it, "
+    "run: Bellnote --quit");
 
 } // namespace
 

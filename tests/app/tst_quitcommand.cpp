@@ -1,6 +1,6 @@
-#include "app/QuitCommand.h"
+#include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
-#include "platform/QuitChannel.h"
+#include "app/QuitCommand.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -28,6 +28,9 @@ private slots:
         QTest::newRow("the copy stays")
             << "stays" << 1
             << "Bellnote: the copy running on the folder %1 did not end within 1 seconds.\n";
+        QTest::newRow("the copy refuses")
+            << "refuses" << 1
+            << "Bellnote: the copy running on the folder %1 refused to end: not now\n";
     }
     void answers() {
         QFETCH(QString, listener);
@@ -37,18 +40,22 @@ private slots:
         TempFolder dir;
         InstanceLock lock(app.path(), dir.path());
         QCOMPARE(lock.tryLock(), InstanceLock::Result::Acquired);
-        auto running = std::make_unique<QuitChannel>(app.path(), dir.path());
+        auto running = std::make_unique<InstanceChannel>(app.path(), dir.path());
         int requests = 0;
         if (listener != "none") {
-            QVERIFY(running->listen(lock, [&] {
+            running->handle(InstanceChannel::Request::Quit, [&](const QJsonObject&) {
                 ++requests;
+                if (listener == "refuses")
+                    return InstanceChannel::Reply::failure("later", "not now");
                 // Ending closes the connection, as the process's end would.
                 if (listener == "ends")
                     QMetaObject::invokeMethod(
                         this, [&] { running.reset(); }, Qt::QueuedConnection);
-            }));
+                return InstanceChannel::Reply::doneUntilExit();
+            });
+            QVERIFY(running->listen(lock));
         }
-        const QuitChannel asking(app.path(), dir.path());
+        const InstanceChannel asking(app.path(), dir.path());
         QString errors;
         auto done = std::async(std::launch::async, [&] {
             QTextStream err(&errors);

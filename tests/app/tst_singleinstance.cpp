@@ -37,6 +37,42 @@ private slots:
         QCOMPARE(boxes.shown[0].title, QStringLiteral("Bellnote"));
     }
 
+    // A running copy that comes forward when asked: the second start ends
+    // without a word; one that does not answer: the box as before.
+    void aSecondCopyHandsOverToTheRunningOne_data() {
+        QTest::addColumn<bool>("cameForward");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("came forward") << true << 0;
+        QTest::newRow("no answer") << false << 1;
+    }
+    void aSecondCopyHandsOverToTheRunningOne() {
+        QFETCH(bool, cameForward);
+        QFETCH(int, boxes);
+        TempFolder app;
+        TempFolder locks;
+        InstanceLock running(app.path(), locks.path());
+        QCOMPARE(running.tryLock(), InstanceLock::Result::Acquired);
+        FakeMessageBoxes shown;
+        InstanceLock second(app.path(), locks.path());
+        int asked = 0;
+        QVERIFY(!claimAppFolder(second, shown, [&] {
+            ++asked;
+            return cameForward;
+        }));
+        QCOMPARE(asked, 1);
+        QCOMPARE(shown.shown.size(), boxes);
+    }
+
+    void theFirstCopyAsksNobody() {
+        TempFolder app;
+        TempFolder locks;
+        FakeMessageBoxes boxes;
+        InstanceLock lock(app.path(), locks.path());
+        int asked = 0;
+        QVERIFY(claimAppFolder(lock, boxes, [&] { return ++asked > 0; }));
+        QCOMPARE(asked, 0);
+    }
+
     void aCopyOnAnotherFolderRuns() {
         TempFolder app1;
         TempFolder app2;

@@ -93,3 +93,4 @@ def other_copy(session):
     shutil.copy2(session.exe, exe)
     shutil.copy2(os.path.join(session.app_dir, "MTP.wav"), os.path.join(folder, "MTP.wav"))
     return exe, folder
+

@@ -14,11 +14,13 @@ accessibility registry, for instance) and ends them.
 import argparse
 import array
 import datetime as dt
+import hashlib
 import math
 import os
 import re
 import shutil
 import signal
+import stat
 import subprocess
 import sys
 import tempfile
@@ -536,6 +538,8 @@ class Session:
 
     # -- tear-down
     def close(self, keep_logs=False):
+        # Before any tear-down step: one may unmount what the folder was.
+        key = folder_key(self.files_dir) if os.path.isdir(self.files_dir) else None
         for app in self.apps:
             app.kill()
         for p in reversed(self.children):
@@ -561,7 +565,42 @@ class Session:
                 cleanup()
             except Exception as e:  # the others still run
                 print(f"tear-down step failed: {e}", file=sys.stderr)
+        # A killed copy leaves its lock and socket in the user's lock folder,
+        # named after a folder that goes now.
+        if key is not None:
+            for suffix in (".lock", ".socket"):
+                try:
+                    os.remove(os.path.join(lock_folder(), key + suffix))
+                except OSError:
+                    pass
         shutil.rmtree(self.root, ignore_errors=True)
+
+
+def lock_folder():
+    """Where a running copy keeps its lock and socket, whatever the
+    environment: the user's runtime folder when it is the user's alone, else
+    /tmp/Bellnote-<uid>."""
+    uid = os.geteuid()
+    runtime = f"/run/user/{uid}"
+    try:
+        st = os.lstat(runtime)
+        if (stat.S_ISDIR(st.st_mode) and st.st_uid == uid and st.st_mode & 0o077 == 0
+                and os.access(runtime, os.W_OK | os.X_OK)):
+            return runtime
+    except OSError:
+        pass
+    return f"/tmp/Bellnote-{uid}"
+
+
+def folder_key(folder):
+    """The name a folder's running copy goes by: from the folder's device and
+    inode, so every path to the folder gives the same."""
+    st = os.stat(folder)
+    return "Bellnote-" + hashlib.sha256(f"{st.st_dev}:{st.st_ino}".encode()).hexdigest()[:32]
+
+
+def lock_file(folder):
+    return os.path.join(lock_folder(), folder_key(folder) + ".lock")
 
 
 def processes_marked(marker):

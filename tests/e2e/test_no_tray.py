@@ -13,7 +13,9 @@ from desktops import NoTraySession, quit_command
 from harness import Entry, alert_text, check, now_second, wait_for
 
 NOTICE = ("No notification area was found. Bellnote keeps running and shows its alerts; its "
-          "icon appears when a notification area starts. To end it, run: Bellnote --quit")
+          "icon appears when a notification area starts (on GNOME: the AppIndicator extension). "
+          "Starting Bellnote again, from the application menu or a terminal, opens its choices. "
+          "To end it, run: Bellnote --quit")
 MESSAGE = "Call the plumber"
 DUE_IN = 12  # s from the start: after the notice
 

@@ -1,16 +1,17 @@
 """One running copy per application folder. Two copies started together (an
 autostart and a start by hand): one runs with its icon in the tray, the other
-says "Bellnote is already running." and ends with status 0, with no icon and
-before the first-run check. A copy that was killed leaves its lock behind; the
-next start takes it over."""
+ends with status 0, with no icon and before the first-run check — after
+"Bellnote is already running." while the running copy cannot answer yet, or
+handing over to it, which then shows the tray menu's choices in a window. A
+later start always hands over. A copy that was killed leaves its lock behind;
+the next start takes it over."""
 
-import glob
 import os
 import time
 
 import harness
-from bellnote_ui import FIRST_RUN_TEXT, Ui, configured
-from harness import check, wait_for
+from bellnote_ui import FIRST_RUN_TEXT, MENU_CAPTIONS, Ui, configured
+from harness import check, lock_file, wait_for
 
 ALREADY_RUNNING = "Bellnote is already running."
 
@@ -21,7 +22,12 @@ def running_box(ui):
 
 
 def lock_files(s):
-    return glob.glob(os.path.join(s.runtime, "Bellnote-*.lock"))
+    """The folder's lock file, where there is one; the runtime folder the
+    session names holds none."""
+    check(not [n for n in os.listdir(s.runtime) if n.startswith("Bellnote-")],
+          f"Bellnote files in the session's runtime folder: {os.listdir(s.runtime)}")
+    path = lock_file(s.files_dir)
+    return [path] if os.path.exists(path) else []
 
 
 def lock_owner(path):
@@ -74,6 +80,24 @@ def check_refusal(s, app, ui):
     check(code == 0, f"the refused copy ended with status {code}")
 
 
+def choices_window(ui):
+    return ui.window(pred=lambda w: w.name == "Bellnote" and len(w.find_all(role="push button")) == 5)
+
+
+def check_handover(s, app, ui, running_ui):
+    """A start that handed over: it ends with status 0 showing nothing, and
+    the running copy shows the menu's choices as buttons, in the menu's order."""
+    code = app.wait_ended(timeout=15)
+    check(code == 0, f"the copy that handed over ended with status {code}")
+    check(app.find_tray_icon() is None, "the copy that handed over put an icon in the tray")
+    window = wait_for(lambda: choices_window(running_ui), 10,
+                      "the running copy's window of choices")
+    buttons = [b.name for b in window.find_all(role="push button")]
+    expected = [c.replace("&", "") for c in MENU_CAPTIONS]
+    check(buttons == expected, f"the choices read {buttons}, not {expected}")
+    return window
+
+
 def scenario(s):
     configured(s)
     first, second = s.start_apps(2)
@@ -88,31 +112,45 @@ def scenario(s):
             if winner in had_icon and running_box(uis[loser]) is not None:
                 return winner, loser
         return None
-    winner, loser = wait_for(settled, 20, "one copy in the tray and the other's box")
+    def handed_over():
+        for winner, loser in ((first, second), (second, first)):
+            if not loser.running() and winner.find_tray_icon() is not None:
+                return winner, loser
+        return None
+
+    winner, loser = wait_for(lambda: settled() or handed_over(), 20,
+                             "one copy in the tray and the other's box or end")
     check(loser not in had_icon, "both copies had an icon in the tray")
     print(f"copy {'1' if winner is first else '2'} of 2 won the folder")
-    check_refusal(s, loser, uis[loser])
+    if loser.running():
+        print("the other copy came before the winner listened: it says so")
+        check_refusal(s, loser, uis[loser])
+    else:
+        print("the other copy handed over")
+        check_handover(s, loser, uis[loser], uis[winner])
+        s.key("Escape")
+        wait_for(lambda: choices_window(uis[winner]) is None, 5, "Escape to put the choices away")
 
     time.sleep(1.5)  # a copy that went on running would be in the tray by now
     check(winner.running(), "the running copy ended")
     check(winner.find_tray_icon() is not None, "the running copy's icon left the tray")
     check(not loser.running() and loser.find_tray_icon() is None,
           "the refused copy is still there")
-    mine = [w for w in uis[winner].windows() if w.role != "tool tip"]
+    mine = [w for w in uis[winner].windows()
+            if w.role != "tool tip" and not (w.name == "Bellnote" and w.find_all(role="push button"))]
     check(not mine, f"the running copy shows windows: {mine}")
     locks = lock_files(s)
     check(len(locks) == 1 and lock_owner(locks[0]) == winner.pid,
-          f"lock files in the runtime folder: {locks}")
+          f"lock files: {locks}")
 
     # Without settings a start would begin with the first-run message; a
     # refused copy never gets that far, and writes no settings.
     os.remove(s.registry_file)
     third = harness.App(s)
     third_ui = Ui(s, third)
-    wait_for(lambda: running_box(third_ui), 15, f"the third copy's {ALREADY_RUNNING!r}")
+    check_handover(s, third, third_ui, uis[winner])
     check(third_ui.window(pred=lambda w: FIRST_RUN_TEXT in third_ui.texts(w)) is None,
-          "the refused copy showed the first-run message")
-    check_refusal(s, third, third_ui)
+          "the copy that handed over showed the first-run message")
     check(not os.path.exists(s.registry_file), "the refused copy wrote settings")
     configured(s)
 

@@ -299,17 +299,20 @@ private slots:
         QVERIFY(f.form->isClockRunning());
     }
 
-    // The scan after the save reports a corrupt schedule by ending the program;
-    // the form lets that through.
-    void corruptScheduleEndsTheProgram() {
+    // The scan after the save reports a damaged line and goes on: the new
+    // entry is watched from the next tick on.
+    void damagedLineIsReportedAfterTheSave() {
         EditorFixture f;
         f.folder.write("Bellnote.rsf", "not an entry" + CrLf);
         f.open();
         fill(f, QDate(2026, 12, 6), 10, 0, 0, 0, 0, "water", "");
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, f.form->SaveCmd_Click());
-        QCOMPARE(f.end.calls, 1);
+        f.form->SaveCmd_Click();
+        QCOMPARE(f.end.calls, 0);
         QCOMPARE(f.boxes.texts(),
-                 (QStringList{ScheduleStore::updatedText(), ScheduleStore::corruptText()}));
+                 (QStringList{ScheduleStore::updatedText(),
+                              "Invalid procedure call or argument\r\nLine 1: not an entry"}));
+        QCOMPARE(f.store.nextDue().text, QByteArray("water"));
+        QCOMPARE(f.store.nextDueIndex(), 1);
     }
 };
 

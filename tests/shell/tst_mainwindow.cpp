@@ -3,10 +3,13 @@
 #include "app/BellnoteApplication.h"
 #include "platform/ConfigKeys.h"
 #include "platform/Topmost.h"
+#include "status/StatusList.h"
 #include "support/Controls.h"
 #include "support/WindowChecks.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -274,6 +277,77 @@ private slots:
         QVERIFY(!f.window.isVisible());
         QCOMPARE(f.boxes.texts(), (QStringList{"Bellnote updated", "Bellnote updated"}));
         QCOMPARE(visibleUnderBox, (QList<bool>{true, true}));
+    }
+
+    // The schedule file removed from outside while the status list is open;
+    // a Delete there finds no entry and leaves nothing pending, with or
+    // without the alert up: no alert comes back for the entries gone.
+    void deleteInTheStatusListAfterTheFileWentAway_data() {
+        QTest::addColumn<bool>("alertUp");
+        QTest::newRow("before the entry is due") << false;
+        QTest::newRow("with its alert up") << true;
+    }
+    void deleteInTheStatusListAfterTheFileWentAway() {
+        QFETCH(bool, alertUp);
+        ShellFixture f;
+        f.configured();
+        f.folder.write("Bellnote.rsf", "12/6/26 10:00:05\x01"
+                                       "0\x01"
+                                       "due\x01"
+                                       "0\r\n"
+                                       "12/6/26 11:00:00\x01"
+                                       "0\x01"
+                                       "later\x01"
+                                       "0\r\n");
+        f.start();
+        const auto tickAt = [&](QTime time) {
+            f.clock.current = QDateTime(QDate(2026, 12, 6), time);
+            f.form.alerts().BellnoteTimer_Timer();
+        };
+        if (alertUp) {
+            tickAt(QTime(10, 0, 5));
+            QVERIFY(f.window.isVisible());
+        }
+        f.menu.DisplayStatus_RTMenu_Click();
+        StatusList* list = f.menu.statusWindow();
+        QVERIFY(list && QTest::qWaitForWindowExposed(list));
+        auto* grid = child<QAbstractItemView>(list, "BellnoteGrid");
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(1, 2)).center());
+        QCOMPARE(list->RowSel(), 2);
+        QVERIFY(QFile::remove(f.folder.file("Bellnote.rsf")));
+        QTest::keyClick(grid, Qt::Key_Delete);
+        QCOMPARE(f.boxes.texts(), QStringList{"Delete Bellnote with message \r\nlater"});
+        QVERIFY(!f.window.isVisible());
+        for (QTime time : {QTime(10, 0, 5), QTime(10, 0, 6), QTime(11, 0, 0)}) {
+            tickAt(time);
+            QVERIFY(!f.window.isVisible());
+        }
+        QVERIFY(!f.folder.exists("Bellnote.rsf"));
+        QCOMPARE(f.boxes.shown.size(), 1);
+    }
+
+    // An alert raised from a record the file no longer backs: Ok takes it
+    // away, and it does not return at the next ticks.
+    void okClearsAnAlertWhoseFileWentAway() {
+        ShellFixture f;
+        f.configured();
+        f.writeOneEntry('0');
+        f.start();
+        QVERIFY(QFile::remove(f.folder.file("Bellnote.rsf")));
+        f.store.reload();
+        f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 0, 5));
+        f.form.alerts().BellnoteTimer_Timer();
+        QVERIFY(f.window.isVisible());
+        QTest::mouseClick(f.window.findChild<QPushButton*>("OkCmd"), Qt::LeftButton);
+        QVERIFY(!f.window.isVisible());
+        for (int second = 6; second < 9; ++second) {
+            f.clock.current = QDateTime(QDate(2026, 12, 6), QTime(10, 0, second));
+            f.form.alerts().BellnoteTimer_Timer();
+            QVERIFY(!f.window.isVisible());
+        }
+        QVERIFY(!f.folder.exists("Bellnote.rsf"));
+        QVERIFY(f.boxes.shown.isEmpty());
     }
 
     // Each time the window becomes active it goes on top again, however it

@@ -7,8 +7,9 @@
 #include <QImage>
 #include <QTest>
 
-// The program's icon comes from the icon theme by the program's desktop
-// name; without it, the painted bell stands in.
+// The program's icon is the painted bell, whatever the icon theme holds: the
+// desktop finds the theme's copy through the launcher, and a lookup here
+// would cost every start.
 class TestProgramIcon : public QObject {
     Q_OBJECT
 
@@ -18,16 +19,14 @@ private slots:
         QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
     }
 
-    void paintedBellWithoutThemeIcon() {
-        TempFolder empty;
-        QIcon::setThemeSearchPaths({empty.path()});
+    void paintedBellAtTheTraySizes() {
         const QIcon icon = programIcon();
         QVERIFY(!icon.isNull());
-        QVERIFY2(icon.name().isEmpty(), qPrintable(icon.name()));
-        QCOMPARE(icon.pixmap(32).toImage(), bellIcon().pixmap(32).toImage());
+        for (int size : {16, 22, 24, 32, 48})
+            QCOMPARE(icon.pixmap(size).toImage(), bellIcon().pixmap(size).toImage());
     }
 
-    void themeIconWhenInstalled() {
+    void themeIconIsNotLookedUp() {
         // A hicolor theme holding the 32 px icon the build makes.
         TempFolder icons;
         QVERIFY(QDir(icons.path()).mkpath(QStringLiteral("hicolor/32x32/apps")));
@@ -38,13 +37,11 @@ private slots:
             QFile::copy(QStringLiteral(THEME_PNG_32),
                         icons.file(QStringLiteral("hicolor/32x32/apps/org.example.Bellnote.png"))));
         QIcon::setThemeSearchPaths({icons.path()});
+        QVERIFY(QIcon::hasThemeIcon(QStringLiteral("org.example.Bellnote")));
 
         const QIcon icon = programIcon();
-        QCOMPARE(icon.name(), QStringLiteral("org.example.Bellnote"));
-        const QImage expected = QImage(QStringLiteral(THEME_PNG_32))
-                                    .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        QCOMPARE(icon.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                 expected);
+        QVERIFY2(icon.name().isEmpty(), qPrintable(icon.name()));
+        QCOMPARE(icon.pixmap(32).toImage(), bellIcon().pixmap(32).toImage());
     }
 };
 

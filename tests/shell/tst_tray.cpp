@@ -5,10 +5,14 @@
 #include "about/AboutBox.h"
 #include "editor/EntryForm.h"
 #include "settings/SettingsDialog.h"
+#include "shell/ChoicesWindow.h"
 #include "status/StatusList.h"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 // Counts the times a widget is shown.
@@ -157,6 +161,79 @@ private slots:
         QTRY_VERIFY(!f.menu.editorWindow());
         items[1]->trigger();
         QVERIFY(f.menu.editorWindow());
+    }
+
+    // A window opened from the menu while an alert is up lands clear of the
+    // alert; without an alert it keeps its own place.
+    void windowsOpenClearOfTheAlert() {
+        ShellFixture f;
+        f.configured();
+        f.form.setAlertText(QStringLiteral("due"));
+        f.form.showAlert();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        const QList<QAction*> items = f.menu.RTMenu()->actions();
+        for (int i = 0; i < 4; ++i)
+            items[i]->trigger();
+        const QList<QWidget*> opened{f.menu.aboutWindow(), f.menu.editorWindow(),
+                                     f.menu.statusWindow(), f.menu.settingsWindow()};
+        for (QWidget* w : opened) {
+            QVERIFY(w && w->isVisible());
+            QVERIFY2(!w->frameGeometry().intersects(f.window.frameGeometry()),
+                     qPrintable(w->objectName()));
+        }
+        QVERIFY(f.window.isVisible());
+    }
+
+    void aboutBoxOpensCentredWithoutAnAlert() {
+        ShellFixture f;
+        f.configured();
+        f.menu.AboutBellnote_RTMenu_Click();
+        QWidget* about = f.menu.aboutWindow();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        // Within the frame the test platform draws.
+        const QPoint off = about->frameGeometry().center() - screen.center();
+        QVERIFY2(off.manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(off.x()).arg(off.y())));
+    }
+
+    // The menu's choices in a window: same captions, same order, same deeds,
+    // one window however often it is asked for.
+    void choicesWindowOffersTheMenu() {
+        ShellFixture f;
+        f.configured();
+        f.menu.showChoices();
+        ChoicesWindow* choices = f.menu.choicesWindow();
+        QVERIFY(choices && choices->isVisible());
+        QCOMPARE(choices->windowTitle(), QStringLiteral("Bellnote"));
+        f.menu.showChoices();
+        QCOMPARE(f.menu.choicesWindow(), choices);
+
+        const QList<QPushButton*> buttons = choices->findChildren<QPushButton*>();
+        QStringList captions;
+        for (const QPushButton* b : buttons)
+            captions << b->text();
+        QStringList menuCaptions;
+        for (const QAction* a : f.menu.RTMenu()->actions())
+            menuCaptions << a->text();
+        QCOMPARE(captions, menuCaptions);
+
+        QTest::mouseClick(buttons[0], Qt::LeftButton);
+        QVERIFY(f.menu.aboutWindow() && f.menu.aboutWindow()->isVisible());
+        QVERIFY(!choices->isVisible());
+        f.menu.showChoices();
+        QTest::mouseClick(buttons[2], Qt::LeftButton);
+        QVERIFY(f.menu.statusWindow() && f.menu.statusWindow()->isVisible());
+        // Close asks first, as the menu does; Ok keeps the program running.
+        f.menu.showChoices();
+        f.boxes.answers << MsgAnswer::Ok;
+        QTest::mouseClick(buttons[4], Qt::LeftButton);
+        QCOMPARE(f.boxes.texts(), QStringList{TrayMenu::closeText()});
+        QCOMPARE(f.end.calls, 0);
+        // Escape puts the window away.
+        f.menu.showChoices();
+        QVERIFY(choices->isVisible());
+        QTest::keyClick(choices, Qt::Key_Escape);
+        QVERIFY(!choices->isVisible());
     }
 
     void closeConfirmation_data() {

@@ -4,12 +4,13 @@
 #include "store/ScheduleStore.h"
 #include "support/Controls.h"
 #include "support/FakeServices.h"
-#include "support/SystemWords.h"
+#include "support/ScheduleFixture.h"
 #include "support/WindowChecks.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -18,11 +19,48 @@
 #include <QTest>
 #include <QTextDocument>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace {
 
-QByteArray entry(const QByteArray& due, const QByteArray& text, char rec = '0', char task = '0') {
-    return due + '\x01' + rec + '\x01' + text + '\x01' + task;
+#ifdef Q_OS_WIN
+// Another program holds the schedule open without letting it be replaced:
+// every rewrite fails while this lives.
+class FailingWrites {
+public:
+    explicit FailingWrites(const QString& schedule)
+        : file_(CreateFileW(reinterpret_cast<const wchar_t*>(schedule.utf16()), GENERIC_READ,
+                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr)) {}
+    ~FailingWrites() { CloseHandle(file_); }
+    FailingWrites(const FailingWrites&) = delete;
+    FailingWrites& operator=(const FailingWrites&) = delete;
+    static inline const QString Text = QStringLiteral("Error 5: Access is denied.");
+
+private:
+    HANDLE file_;
+};
+#else
+
+// Sets this process's soft limit of file sizes; gives the one it replaced.
+// A write past it fails with EFBIG, as on a full disk (SIGXFSZ ignored).
+rlim_t fileSizeLimit(rlim_t bytes) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    const rlim_t before = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    return before;
 }
+#endif
+
+using ScheduleLines::entry;
 
 const QByteArray A = entry("3/7/06 14:05:00", "Call the office");
 const QByteArray B = entry("12/31/25 00:00:01", "/usr/bin/backup.sh", '1', '1');
@@ -241,9 +279,9 @@ private slots:
                            "Call the office", "/usr/bin/backup.sh"};
         QTest::newRow("no layout")
             << true << QList<QByteArray>{A, "no separators here", entry("13/40/26 25:00:00", "x")}
-            << true << QStringList{"07 Mar 2006 02:05:00 PM", "", ""}
+            << true << QStringList{"07 Mar 2006 02:05:00 PM", "Damaged line", "Damaged line"}
             << QStringList{"Call the office", "no separators here",
-                           QString::fromLatin1(entry("13/40/26 25:00:00", "x"))};
+                           QStringLiteral("13/40/26 25:00:00\u24010\u2401x\u24010")};
         QTest::newRow("not UTF-8")
             << true << QList<QByteArray>{entry("3/7/26 09:05:00", "caf\xe9")} << true
             << QStringList{"07 Mar 2026 09:05:00 AM"} << QStringList{QStringLiteral("caf\u00e9")};
@@ -398,12 +436,23 @@ private slots:
         s.writeFile({A, B, C});
         s.open();
         s.store.FindNextDue();
-        // A folder where the lock file belongs: every rewrite of the schedule fails.
-        QVERIFY(QDir(s.fake.folder.path()).mkdir("Bellnote.rsf.lock"));
+#ifdef Q_OS_WIN
+        {
+            const FailingWrites fault(s.fake.folder.file("Bellnote.rsf"));
+            s.selectRow(2);
+            s.deleteSelected();
+        }
+        const QString failure = FailingWrites::Text;
+#else
+        // No file may grow past a byte (a full disk, say): every rewrite of the schedule fails.
+        const auto unlimited = fileSizeLimit(1);
         s.selectRow(2);
         s.deleteSelected();
+        fileSizeLimit(unlimited);
+        const QString failure = QStringLiteral("Error 27: File too large");
+#endif
         QCOMPARE(s.fake.boxes.texts().size(), 2);
-        QCOMPARE(s.fake.boxes.shown[1].text, SystemWords::FolderInTheFilesPlace);
+        QCOMPARE(s.fake.boxes.shown[1].text, failure);
         QCOMPARE(s.fake.boxes.shown[1].icon, MsgIcon::Critical);
         QCOMPARE(s.fake.end.calls, 0);
         QCOMPARE(s.file(), fileOf({A, B, C}));
@@ -411,7 +460,6 @@ private slots:
         QCOMPARE(s.column(0), (QStringList{"1", "2", "3"}));
         QCOMPARE(s.store.nextDue().text, QByteArray("Call the office"));
         // Once the fault is gone the same window deletes.
-        QVERIFY(QDir(s.fake.folder.path()).rmdir("Bellnote.rsf.lock"));
         s.selectRow(2);
         s.deleteSelected();
         QCOMPARE(s.file(), fileOf({A, C}));
@@ -445,6 +493,151 @@ private slots:
         QCOMPARE(s.file(), fileOf({A}));
         QCOMPARE(s.fake.end.calls, 0);
         QCOMPARE(s.column(2), QStringList{"Call the office"});
+    }
+
+    // A damaged line of any sort, before, between or after the entries, is
+    // listed marked and can be deleted; the rest of the file stays byte for
+    // byte, another damaged line too.
+    void damagedLineIsMarkedAndDeletable_data() {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("row");
+        const struct {
+            const char* name;
+            QByteArray line;
+            QString shown;
+        } lines[] = {
+            {"bad recurrence", entry("3/7/26 09:05:00", "x", 'r'),
+             QStringLiteral("3/7/26 09:05:00\u2401r\u2401x\u24010")},
+            {"bad date", entry("2/30/26 09:05:00", "x"),
+             QStringLiteral("2/30/26 09:05:00\u24010\u2401x\u24010")},
+            {"bad time", entry("3/7/26 9:65:00", "x"),
+             QStringLiteral("3/7/26 9:65:00\u24010\u2401x\u24010")},
+            {"one SOH only",
+             "3/7/26 09:05:00\x01"
+             "0",
+             QStringLiteral("3/7/26 09:05:00\u24010")},
+            {"no kind",
+             "3/7/26 09:05:00\x01"
+             "0\x01"
+             "0",
+             QStringLiteral("3/7/26 09:05:00\u24010\u24010")},
+            {"no separators", "just text", QStringLiteral("just text")},
+            {"empty line", "", QString()},
+        };
+        for (const auto& l : lines) {
+            for (int row : {1, 3, 5})
+                QTest::addRow("%s in row %d", l.name, row) << l.line << l.shown << row;
+        }
+    }
+    void damagedLineIsMarkedAndDeletable() {
+        QFETCH(QByteArray, damaged);
+        QFETCH(QString, shown);
+        QFETCH(int, row);
+        const QByteArray other = "another damaged line";
+        QList<QByteArray> lines{A, B, other, C};
+        lines.insert(row - 1, damaged);
+        Status s;
+        s.writeFile(lines);
+        s.open();
+        QCOMPARE(s.rowCount(), 5);
+        QCOMPARE(s.cell(row, 1), QStringLiteral("Damaged line"));
+        QCOMPARE(s.cell(row, 2), shown);
+        for (int r = 1; r <= 5; ++r) {
+            if (r != row && s.cell(r, 2) != "another damaged line")
+                QVERIFY(s.cell(r, 1).endsWith(" AM") || s.cell(r, 1).endsWith(" PM"));
+        }
+        s.selectRow(row);
+        s.deleteSelected();
+        QCOMPARE(s.fake.boxes.texts().value(0),
+                 QStringLiteral("Delete Bellnote with message \r\n") + shown);
+        lines.removeAt(row - 1);
+        QCOMPARE(s.file(), fileOf(lines));
+        QCOMPARE(s.fake.end.calls, 0);
+        QCOMPARE(s.rowCount(), 4);
+    }
+
+    // A reload keeps the selection on the entry chosen: the row with the same
+    // line, the nearest to its old place; none when the entry is gone. A
+    // Delete then acts on it.
+    void selectionFollowsTheEntryAcrossReloads_data() {
+        QTest::addColumn<QList<QByteArray>>("before");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QList<QByteArray>>("after");
+        QTest::addColumn<int>("row");
+        const QByteArray N = entry("1/1/26 00:00:00", "new");
+        QTest::newRow("unchanged")
+            << QList<QByteArray>{A, B, C} << 2 << QList<QByteArray>{A, B, C} << 2;
+        QTest::newRow("an entry before it went")
+            << QList<QByteArray>{A, B, C} << 2 << QList<QByteArray>{B, C} << 1;
+        QTest::newRow("an entry came before it")
+            << QList<QByteArray>{A, B, C} << 2 << QList<QByteArray>{N, A, B, C} << 3;
+        QTest::newRow("moved to the end")
+            << QList<QByteArray>{A, B, C} << 1 << QList<QByteArray>{B, C, A} << 3;
+        QTest::newRow("gone") << QList<QByteArray>{A, B, C} << 2 << QList<QByteArray>{A, C} << 0;
+        QTest::newRow("file gone") << QList<QByteArray>{A, B, C} << 3 << QList<QByteArray>{} << 0;
+        QTest::newRow("the nearer of two copies")
+            << QList<QByteArray>{B, A, C, B} << 4 << QList<QByteArray>{B, C, B} << 3;
+        QTest::newRow("the first of two copies")
+            << QList<QByteArray>{B, A, C, B} << 1 << QList<QByteArray>{A, B, C, B} << 2;
+        QTest::newRow("damaged line")
+            << QList<QByteArray>{A, "damaged", C} << 2 << QList<QByteArray>{N, A, "damaged"} << 3;
+        QTest::newRow("nothing selected")
+            << QList<QByteArray>{A, B, C} << 0 << QList<QByteArray>{A, B, C} << 0;
+    }
+    void selectionFollowsTheEntryAcrossReloads() {
+        QFETCH(QList<QByteArray>, before);
+        QFETCH(int, selected);
+        QFETCH(QList<QByteArray>, after);
+        QFETCH(int, row);
+        Status s;
+        s.writeFile(before);
+        s.open();
+        if (selected > 0)
+            s.selectRow(selected);
+        QCOMPARE(s.form->RowSel(), selected);
+        if (after.isEmpty())
+            QFile::remove(s.fake.folder.file("Bellnote.rsf"));
+        else
+            s.writeFile(after);
+        s.store.reload();
+        QCOMPARE(s.form->RowSel(), row);
+        if (row > 0) {
+            QCOMPARE(s.grid()->currentIndex().row(), row - 1);
+            QCOMPARE(s.store.line(row - 1), before[selected - 1]);
+        }
+        // A second reload keeps it again, and Delete removes exactly that row.
+        s.store.reload();
+        QCOMPARE(s.form->RowSel(), row);
+        s.fake.boxes.shown.clear();
+        QTest::keyClick(s.grid(), Qt::Key_Delete);
+        if (row == 0) {
+            QVERIFY(s.fake.boxes.shown.isEmpty());
+            return;
+        }
+        QCOMPARE(s.fake.boxes.texts().value(0),
+                 QStringLiteral("Delete Bellnote with message \r\n") +
+                     StatusCells::of(row, before[selected - 1]).message);
+        after.removeAt(row - 1);
+        QCOMPARE(s.file(), fileOf(after));
+    }
+
+    // The file removed from outside under the open list: the Delete finds no
+    // entry to cut, and nothing stays pending from the table that is gone.
+    void deleteAfterTheFileWentAwayLeavesNothingPending() {
+        Status s;
+        s.writeFile({A, B, C});
+        s.open();
+        s.store.FindNextDue();
+        QCOMPARE(s.store.nextDueIndex(), 0);
+        s.selectRow(3);
+        QFile::remove(s.fake.folder.file("Bellnote.rsf"));
+        s.deleteSelected();
+        QCOMPARE(s.fake.boxes.shown.size(), 1);
+        QVERIFY(!s.hasFile());
+        QCOMPARE(s.store.entryCount(), 0);
+        QVERIFY(!s.store.hasPending());
+        QCOMPARE(s.rowCount(), 0);
     }
 
     // The alert engine or the entry form may change the schedule while the

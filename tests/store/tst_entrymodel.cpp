@@ -3,6 +3,7 @@
 #include "store/Recurrence.h"
 #include "store/TaskKind.h"
 #include "support/Failures.h"
+#include "support/RecurrenceCases.h"
 
 #include <QTest>
 
@@ -66,39 +67,7 @@ private slots:
         QCOMPARE(rowOf(static_cast<Recurrence>(code)) == nullptr, code > 5);
     }
 
-    void nextOccurrence_data() {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<QByteArray>("due");
-        QTest::addColumn<QByteArray>("next"); // empty: the entry goes
-        QTest::newRow("once goes") << 0 << QByteArray("12/6/26 10:00:00") << QByteArray();
-        QTest::newRow("unknown code goes like once")
-            << 7 << QByteArray("12/6/26 10:00:00") << QByteArray();
-        QTest::newRow("daily") << 1 << QByteArray("12/6/26 10:00:00")
-                               << QByteArray("12/7/26 10:00:00");
-        QTest::newRow("past the last year goes")
-            << 5 << QByteArray("12/31/99 10:00:00") << QByteArray();
-        QTest::newRow("onto the last second stays")
-            << 1 << QByteArray("12/30/99 23:59:59") << QByteArray("12/31/99 23:59:59");
-        // A four-digit year before 2000 moves on by whole periods.
-        QTest::newRow("daily from 1999")
-            << 1 << QByteArray("12/30/1999 10:00:00") << QByteArray("1/1/00 10:00:00");
-        QTest::newRow("daily onto the first second")
-            << 1 << QByteArray("12/31/1999 00:00:00") << QByteArray("1/1/00 00:00:00");
-        QTest::newRow("daily from year 1")
-            << 1 << QByteArray("1/1/0001 08:00:00") << QByteArray("1/1/00 08:00:00");
-        QTest::newRow("weekly from 1999")
-            << 2 << QByteArray("1/1/1999 10:00:00") << QByteArray("1/7/00 10:00:00");
-        QTest::newRow("fortnight from 1999")
-            << 3 << QByteArray("12/20/1999 23:59:59") << QByteArray("1/4/00 23:59:59");
-        QTest::newRow("monthly from 1999 keeps the shortened day")
-            << 4 << QByteArray("1/31/1999 10:00:00") << QByteArray("1/28/00 10:00:00");
-        QTest::newRow("yearly from 29 February 1996")
-            << 5 << QByteArray("2/29/1996 10:00:00") << QByteArray("2/28/00 10:00:00");
-        QTest::newRow("once from 1999 goes")
-            << 0 << QByteArray("1/1/1999 10:00:00") << QByteArray();
-        QTest::newRow("unknown code from 1999 goes")
-            << 8 << QByteArray("1/1/1999 10:00:00") << QByteArray();
-    }
+    void nextOccurrence_data() { addRecurrenceRows(); }
     void nextOccurrence() {
         QFETCH(int, code);
         QFETCH(QByteArray, due);

@@ -3,6 +3,7 @@
 #include "store/ScheduleStore.h"
 #include "support/Failures.h"
 #include "support/Fakes.h"
+#include "support/ScheduleFixture.h"
 #include "support/TempFolder.h"
 
 #include "platform/FileAccess.h"
@@ -18,11 +19,7 @@
 
 namespace {
 
-const QByteArray Soh("\x01");
-
-QByteArray entry(const QByteArray& due, const QByteArray& text, char rec = '0', char task = '0') {
-    return due + Soh + rec + Soh + text + Soh + task;
-}
+using namespace ScheduleLines;
 
 } // namespace
 
@@ -34,20 +31,8 @@ char* toString(const LineSpan& span) {
 
 namespace {
 
-// Serial 10 gives the key "0": stored lines equal plain lines, so fixtures stay readable.
-constexpr qint32 IdentitySerial = 10;
-
-struct Store {
-    explicit Store(qint32 serialValue = IdentitySerial)
-        : serial(serialValue), mod(folder.path(), serial, boxes, end) {}
-    TempFolder folder;
-    FixedSerial serial;
-    FakeMessageBoxes boxes;
-    FakeProgramEnd end;
-    ScheduleStore mod;
-    QByteArray file() const { return folder.read("Bellnote.rsf"); }
-    bool hasFile() const { return folder.exists("Bellnote.rsf"); }
-};
+using Store = ScheduleFixture;
+constexpr qint32 IdentitySerial = ScheduleFixture::IdentitySerial;
 
 } // namespace
 
@@ -163,37 +148,6 @@ private slots:
         QCOMPARE(s.file(), QByteArray("tail"));
     }
 
-    void removalFindsTheEntryWhenTheFileChanged() {
-        Store s;
-        s.folder.write("Bellnote.rsf", "a\r\nbb\r\nccc\r\n");
-        s.mod.LoadSchedule();
-        // Another change removed "a" since the load: the span of "ccc" now points elsewhere.
-        s.folder.write("Bellnote.rsf", "bb\r\nccc\r\n");
-        QVERIFY(s.mod.RemoveEntry(2));
-        QCOMPARE(s.file(), QByteArray("bb\r\n"));
-    }
-
-    void removalOfAnEntryThatIsGoneRemovesNothing() {
-        Store s;
-        s.folder.write("Bellnote.rsf", "a\r\nbb\r\nccc\r\n");
-        s.mod.LoadSchedule();
-        s.folder.write("Bellnote.rsf", "a\r\nxbb\r\nccc\r\n");
-        QVERIFY(!s.mod.RemoveEntry(1));
-        QCOMPARE(s.file(), QByteArray("a\r\nxbb\r\nccc\r\n"));
-        QVERIFY(!s.mod.RemoveEntry(-1));
-        QVERIFY(!s.mod.RemoveEntry(8));
-    }
-
-    void removalMatchesOnlyWholeLines() {
-        Store s;
-        s.folder.write("Bellnote.rsf", "bb\r\nc\r\n");
-        s.mod.LoadSchedule();
-        // "c" moved: the only place it still stands as a whole line is at the end.
-        s.folder.write("Bellnote.rsf", "xc\r\nbb\r\nc\r\n");
-        QVERIFY(s.mod.RemoveEntry(1));
-        QCOMPARE(s.file(), QByteArray("xc\r\nbb\r\n"));
-    }
-
     // Another writer changed the file since the load. A removal or a move cuts
     // the entry at its old span only where that span still starts a line
     // holding the entry; else at its first whole line; else nowhere.
@@ -216,6 +170,21 @@ private slots:
         QTest::newRow("the same line twice: the span decides")
             << QByteArray("BB\r\nA\r\nBB\r\n") << QByteArray("BB\r\nA\r\nBB\r\n") << 2 << true
             << QByteArray("BB\r\nA\r\n") << QByteArray("BB\r\nA\r\nBC\r\n");
+        QTest::newRow("an earlier entry went: found further up")
+            << QByteArray("a\r\nbb\r\nccc\r\n") << QByteArray("bb\r\nccc\r\n") << 2 << true
+            << QByteArray("bb\r\n") << QByteArray("bb\r\nBC\r\n");
+        QTest::newRow("the entry is gone: nothing changes")
+            << QByteArray("a\r\nbb\r\nccc\r\n") << QByteArray("a\r\nxbb\r\nccc\r\n") << 1 << false
+            << QByteArray("a\r\nxbb\r\nccc\r\n") << QByteArray("a\r\nxbb\r\nccc\r\n");
+        QTest::newRow("index before the table")
+            << QByteArray("a\r\nbb\r\n") << QByteArray("a\r\nbb\r\n") << -1 << false
+            << QByteArray("a\r\nbb\r\n") << QByteArray("a\r\nbb\r\n");
+        QTest::newRow("index past the table")
+            << QByteArray("a\r\nbb\r\n") << QByteArray("a\r\nbb\r\n") << 8 << false
+            << QByteArray("a\r\nbb\r\n") << QByteArray("a\r\nbb\r\n");
+        QTest::newRow("only whole lines match")
+            << QByteArray("bb\r\nc\r\n") << QByteArray("xc\r\nbb\r\nc\r\n") << 1 << true
+            << QByteArray("xc\r\nbb\r\n") << QByteArray("xc\r\nbb\r\nBC\r\n");
     }
 
     void rewriteAfterTheFileChanged() {

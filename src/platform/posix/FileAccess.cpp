@@ -2,13 +2,17 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/BellnoteError.h"
+#include "platform/InstanceLock.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -107,19 +111,62 @@ struct ExclusiveLock::Held {
     }
 };
 
-ExclusiveLock::ExclusiveLock(const QString& lockPath) : held_(std::make_unique<Held>()) {
-    const int fd =
-        ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw BellnoteError::fromErrno(errno);
-    while (::flock(fd, LOCK_EX) != 0) {
+namespace {
+
+// 0, or why `fd` could not be locked within `wait`. Polled rather than
+// blocking: a holder that never lets go costs a failure, not a hung program.
+int lockWithin(int fd, std::chrono::milliseconds wait) {
+    const QDeadlineTimer deadline(wait);
+    long pauseNs = 500 * 1000;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR)
             continue;
-        const int err = errno;
-        ::close(fd);
-        throw BellnoteError::fromErrno(err);
+        if (errno != EWOULDBLOCK)
+            return errno;
+        if (deadline.hasExpired())
+            return EWOULDBLOCK;
+        const timespec pause{0, pauseNs};
+        ::nanosleep(&pause, nullptr);
+        pauseNs = std::min(pauseNs * 2, 20L * 1000 * 1000);
     }
-    held_->fd = fd;
+    return 0;
+}
+
+// File systems that emulate flock with byte-range locks (NFS) refuse an
+// exclusive lock on a descriptor that is not open for writing, and a folder
+// never is.
+bool cannotLockFolders(int error) {
+    return error == EBADF || error == ENOLCK || error == EINVAL || error == EOPNOTSUPP;
+}
+
+int openLockFileFor(const QString& folder) {
+    const QString dir = InstanceLock::defaultDir();
+    if (dir.isEmpty())
+        return -1;
+    const QString path =
+        QDir(dir).filePath(InstanceLock::keyFor(folder) + QStringLiteral(".rsf.lock"));
+    return ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
+                  0600);
+}
+
+} // namespace
+
+ExclusiveLock::ExclusiveLock(const QString& folder, std::chrono::milliseconds wait)
+    : held_(std::make_unique<Held>()) {
+    held_->fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (held_->fd < 0)
+        throw BellnoteError::fromErrno(errno);
+    int error = lockWithin(held_->fd, wait);
+    if (error != 0 && cannotLockFolders(error)) {
+        const int file = openLockFileFor(folder);
+        if (file >= 0) {
+            ::close(held_->fd);
+            held_->fd = file;
+            error = lockWithin(file, wait);
+        }
+    }
+    if (error != 0)
+        throw BellnoteError::fromErrno(error);
 }
 
 ExclusiveLock::~ExclusiveLock() = default;

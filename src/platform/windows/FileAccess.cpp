@@ -2,9 +2,11 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/BellnoteError.h"
+#include "platform/InstanceLock.h"
 #include "platform/windows/WidePath.h"
 #include "platform/windows/WindowsError.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -118,27 +120,57 @@ void removeStaleTemporaries(const QString& path) {
 // however it ends.
 struct ExclusiveLock::Held {
     HANDLE file = INVALID_HANDLE_VALUE;
+    bool locked = false;
     ~Held() {
         if (file == INVALID_HANDLE_VALUE)
             return;
-        OVERLAPPED at{};
-        UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &at);
+        if (locked) {
+            OVERLAPPED at{};
+            UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &at);
+        }
         CloseHandle(file);
     }
 };
 
-ExclusiveLock::ExclusiveLock(const QString& lockPath) : held_(std::make_unique<Held>()) {
-    const HANDLE file = CreateFileW(WidePath(lockPath).get(), GENERIC_READ | GENERIC_WRITE,
-                                    ShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        throw WindowsError::last();
-    OVERLAPPED at{};
-    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &at)) {
+// Windows cannot lock a folder, so a lock file named after it, in the
+// user's own lock folder, stands for it; nothing appears in the folder.
+// Polled rather than blocking: a holder that never lets go costs a failure
+// (ERROR_LOCK_VIOLATION), not a hung program.
+ExclusiveLock::ExclusiveLock(const QString& folder, std::chrono::milliseconds wait)
+    : held_(std::make_unique<Held>()) {
+    const DWORD attributes = GetFileAttributesW(WidePath(folder).get());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
         const DWORD code = GetLastError();
-        CloseHandle(file);
-        throw WindowsError::fromCode(code);
+        // A folder that is not there is a path not found, wherever it stops.
+        throw WindowsError::fromCode(code == ERROR_FILE_NOT_FOUND ? ERROR_PATH_NOT_FOUND : code);
     }
-    held_->file = file;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        throw WindowsError::fromCode(ERROR_DIRECTORY);
+    const QString dir = InstanceLock::defaultDir();
+    if (dir.isEmpty())
+        throw WindowsError::fromCode(ERROR_PATH_NOT_FOUND);
+    const QString path =
+        QDir(dir).filePath(InstanceLock::keyFor(folder) + QStringLiteral(".rsf.lock"));
+    held_->file = CreateFileW(WidePath(path).get(), GENERIC_READ | GENERIC_WRITE, ShareAll, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (held_->file == INVALID_HANDLE_VALUE)
+        throw WindowsError::last();
+    const QDeadlineTimer deadline(wait);
+    DWORD pauseMs = 1;
+    while (true) {
+        OVERLAPPED at{};
+        if (LockFileEx(held_->file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0,
+                       MAXDWORD, MAXDWORD, &at))
+            break;
+        const DWORD code = GetLastError();
+        if (code != ERROR_LOCK_VIOLATION && code != ERROR_IO_PENDING)
+            throw WindowsError::fromCode(code);
+        if (deadline.hasExpired())
+            throw WindowsError::fromCode(ERROR_LOCK_VIOLATION);
+        Sleep(pauseMs);
+        pauseMs = qMin<DWORD>(pauseMs * 2, 20);
+    }
+    held_->locked = true;
 }
 
 ExclusiveLock::~ExclusiveLock() = default;

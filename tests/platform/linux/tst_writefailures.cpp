@@ -9,6 +9,7 @@
 #include "settings/SoundFileCopy.h"
 #include "store/ScheduleStore.h"
 #include "support/Fakes.h"
+#include "support/ScheduleFixture.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -23,21 +24,8 @@
 
 namespace {
 
-const QByteArray Soh("\x01");
-constexpr qint32 IdentitySerial = 10; // key "0": stored lines equal plain lines
-
-QByteArray entry(const QByteArray& due, const QByteArray& text, char rec = '0') {
-    return due + Soh + rec + Soh + text + Soh + '0';
-}
-
-struct Store {
-    Store() : serial(IdentitySerial), mod(folder.path(), serial, boxes, end) {}
-    TempFolder folder;
-    FixedSerial serial;
-    FakeMessageBoxes boxes;
-    FakeProgramEnd end;
-    ScheduleStore mod;
-};
+using namespace ScheduleLines;
+using Store = ScheduleFixture;
 
 // What a child process reported: the failure it raised ("" when none) and
 // the boxes it showed.
@@ -203,6 +191,26 @@ private slots:
         QCOMPARE(temporariesIn(s.folder.path()), QStringList());
     }
 
+    // The writers' lock puts nothing in the folder: from the first start on
+    // it holds the schedule and nothing else.
+    void theFolderHoldsOnlyTheSchedule() {
+        Store s;
+        const auto names = [&] {
+            return QDir(s.folder.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        };
+        s.mod.removeStaleTemporaries();
+        s.mod.LoadSchedule();
+        QCOMPARE(names(), QStringList());
+        s.mod.AppendEntry(entry("3/7/26 09:05:00", "a"));
+        s.mod.LoadSchedule();
+        QVERIFY(s.mod.MoveEntry(0, entry("3/8/26 09:05:00", "a")));
+        QCOMPARE(names(), QStringList{"Bellnote.rsf"});
+        s.mod.LoadSchedule();
+        QVERIFY(s.mod.RemoveEntry(0));
+        QCOMPARE(names(), QStringList());
+    }
+
     // Two copies of the program (or a script) writing at once: every change
     // of both survives.
     void racingWritersLoseNothing() {
@@ -219,7 +227,7 @@ private slots:
             ::close(start[1]);
             char go;
             [[maybe_unused]] const ssize_t got = ::read(start[0], &go, 1); // both start together
-            FixedSerial serial(IdentitySerial);
+            FixedSerial serial(ScheduleFixture::IdentitySerial);
             FakeMessageBoxes boxes;
             FakeProgramEnd end;
             ScheduleStore mod(folder.path(), serial, boxes, end);
@@ -249,7 +257,7 @@ private slots:
             QCOMPARE(WEXITSTATUS(status), 0);
         }
 
-        FixedSerial serial(IdentitySerial);
+        FixedSerial serial(ScheduleFixture::IdentitySerial);
         FakeMessageBoxes boxes;
         FakeProgramEnd end;
         ScheduleStore mod(folder.path(), serial, boxes, end);

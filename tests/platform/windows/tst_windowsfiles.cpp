@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <windows.h>
@@ -180,20 +181,37 @@ private slots:
 
     void lockExcludesASecondHolder() {
         TempFolder folder;
-        const QString lockPath = folder.file("Bellnote.lock");
         std::atomic<bool> second{false};
         std::thread other;
         {
-            FileAccess::ExclusiveLock first(lockPath);
+            FileAccess::ExclusiveLock first(folder.path());
+            // Another holder that gives up soon is refused.
+            std::atomic<int> refused{0};
+            std::thread impatient([&] {
+                refused = failureNumber([&] {
+                    FileAccess::ExclusiveLock(folder.path(), std::chrono::milliseconds(200));
+                });
+            });
+            impatient.join();
+            QCOMPARE(refused.load(), int(ERROR_LOCK_VIOLATION));
+            // One that waits gets it once the first lets go.
             other = std::thread([&] {
-                FileAccess::ExclusiveLock again(lockPath);
+                FileAccess::ExclusiveLock again(folder.path());
                 second = true;
             });
             QTest::qWait(300);
-            QVERIFY(!second); // waits while the first one holds it
+            QVERIFY(!second);
         }
         other.join();
         QVERIFY(second);
+        // Nothing appears in the folder: the lock file lies in the lock folder.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    void lockOnAMissingFolderFails() {
+        TempFolder folder;
+        QCOMPARE(failureNumber([&] { FileAccess::ExclusiveLock(folder.file("gone")); }),
+                 int(ERROR_PATH_NOT_FOUND));
     }
 };
 

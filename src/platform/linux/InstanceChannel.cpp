@@ -1,0 +1,534 @@
+#include "platform/InstanceChannel.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <exception>
+#include <optional>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace Error = InstanceProtocol::Error;
+using Reply = InstanceProtocol::Reply;
+
+constexpr int Backlog = 16;
+// Accepting yields to the event loop after this many, so a flood of
+// connections cannot hold the tick up.
+constexpr int AcceptsPerWake = 64;
+// After an accept that failed for want of a descriptor, the next try waits
+// this long; the connection stays queued meanwhile.
+constexpr auto AcceptRetry = 250ms;
+// How often the socket file is checked to be there and still ours.
+constexpr auto SocketCheck = 2s;
+
+bool toAddress(const QString& path, sockaddr_un& address) {
+    const QByteArray name = QFile::encodeName(path);
+    std::memset(&address, 0, sizeof address);
+    if (name.isEmpty() || name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> idOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISSOCK(st.st_mode))
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+// A listening socket at `path`. It is bound under a name of its own, closed
+// to others, and then renamed over `path`: the path never lacks a socket
+// while an old one is replaced, and never offers an open one.
+int listenAt(const QString& path, FileId& id) {
+    sockaddr_un final{};
+    sockaddr_un temp{};
+    if (!toAddress(path, final) ||
+        !toAddress(path + QStringLiteral(".%1.new").arg(::getpid()), temp)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    ::unlink(temp.sun_path);
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&temp), sizeof temp) != 0 ||
+        ::chmod(temp.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd, Backlog) != 0 ||
+        ::rename(temp.sun_path, final.sun_path) != 0) {
+        const int error = errno;
+        ::unlink(temp.sun_path);
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    const std::optional<FileId> bound = idOf(path);
+    id = bound.value_or(FileId{});
+    return fd;
+}
+
+bool fromThisUser(int fd) {
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+           peer.uid == ::geteuid();
+}
+
+} // namespace
+
+// The listening side: the socket, its connections and their limits.
+class InstanceChannel::Server {
+public:
+    Server(const QString& path, const InstanceLock& lock, const Limits& limits,
+           const std::map<Request, Handler>& handlers)
+        : path_(path), lock_(lock), limits_(limits), handlers_(handlers) {
+        checkTimer_.setInterval(SocketCheck);
+        QObject::connect(&checkTimer_, &QTimer::timeout, &context_, [this] { checkSocketFile(); });
+        retryTimer_.setSingleShot(true);
+        retryTimer_.setInterval(AcceptRetry);
+        QObject::connect(&retryTimer_, &QTimer::timeout, &context_, [this] {
+            if (notifier_)
+                notifier_->setEnabled(true);
+            acceptPending();
+        });
+    }
+
+    ~Server() {
+        for (auto& [socket, connection] : connections_) {
+            socket->disconnect();
+            delete socket;
+        }
+        connections_.clear();
+        stopListening();
+    }
+
+    bool start() {
+        checkTimer_.start();
+        return listenAgain();
+    }
+
+    bool listening() const { return fd_ >= 0; }
+    int connectionCount() const { return int(connections_.size()); }
+
+private:
+    struct Connection {
+        QByteArray buffer;
+        bool answered = false;
+        bool untilExit = false;
+    };
+
+    bool listenAgain() {
+        FileId id;
+        const int fd = listenAt(path_, id);
+        if (fd < 0)
+            return false;
+        stopListening();
+        fd_ = fd;
+        id_ = id;
+        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, &context_,
+                         [this] { acceptPending(); });
+        return true;
+    }
+
+    void stopListening() {
+        notifier_.reset();
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+    // The socket file may go (a cleaner, a user) or be replaced: while this
+    // copy holds the folder, the path is its to take back.
+    void checkSocketFile() {
+        if (!lock_.isHeld())
+            return;
+        if (fd_ >= 0 && idOf(path_) == std::optional<FileId>(id_))
+            return;
+        listenAgain();
+    }
+
+    void acceptPending() {
+        for (int i = 0; i < AcceptsPerWake && fd_ >= 0; ++i) {
+            const int fd = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED || errno == EPROTO)
+                    continue;
+                if (errno == EAGAIN || errno == EWOULDBLOCK)
+                    return;
+                // No descriptor or memory left (EMFILE, ENFILE, ENOBUFS): the
+                // socket stays open and the connection queued, and since the
+                // socket keeps reporting it, accepting pauses until the retry.
+                notifier_->setEnabled(false);
+                retryTimer_.start();
+                return;
+            }
+            if (!fromThisUser(fd)) {
+                ::close(fd);
+                continue;
+            }
+            if (connectionCount() >= limits_.connections) {
+                const QByteArray busy = InstanceProtocol::encodeReply(
+                    Reply::failure(Error::Busy, QStringLiteral("too many connections")));
+                [[maybe_unused]] const ssize_t sent =
+                    ::send(fd, busy.constData(), size_t(busy.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+                ::close(fd);
+                continue;
+            }
+            adopt(fd);
+        }
+    }
+
+    void adopt(int fd) {
+        auto* socket = new QLocalSocket(&context_);
+        if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+            delete socket;
+            ::close(fd);
+            return;
+        }
+        // Past this the rest of an oversized request stays in the kernel.
+        socket->setReadBufferSize(limits_.requestBytes + 1);
+        connections_.emplace(socket, Connection{});
+        QObject::connect(socket, &QLocalSocket::readyRead, &context_,
+                         [this, socket] { readFrom(socket); });
+        QObject::connect(socket, &QLocalSocket::disconnected, &context_,
+                         [this, socket] { drop(socket); });
+        QTimer::singleShot(limits_.idle, socket, [this, socket] { expire(socket); });
+        readFrom(socket);
+    }
+
+    void expire(QLocalSocket* socket) {
+        const auto found = connections_.find(socket);
+        if (found == connections_.end() || found->second.untilExit)
+            return;
+        if (!found->second.answered)
+            answer(socket,
+                   Reply::failure(Error::Timeout, QStringLiteral("no whole request in time")));
+        // A client that does not take its reply loses it.
+        drop(socket);
+    }
+
+    void drop(QLocalSocket* socket) {
+        if (connections_.erase(socket) == 0)
+            return;
+        socket->disconnect(&context_);
+        socket->abort();
+        socket->deleteLater();
+    }
+
+    void readFrom(QLocalSocket* socket) {
+        const auto found = connections_.find(socket);
+        if (found == connections_.end() || found->second.answered)
+            return;
+        Connection& connection = found->second;
+        const qsizetype limit = limits_.requestBytes;
+        connection.buffer += socket->read(limit + 1 - connection.buffer.size());
+        const qsizetype end = connection.buffer.indexOf('\n');
+        if (end < 0 ? connection.buffer.size() >= limit : end + 1 > limit) {
+            answer(socket,
+                   Reply::failure(Error::TooLarge,
+                                  QStringLiteral("a request has at most %1 bytes").arg(limit)));
+            return;
+        }
+        if (end < 0)
+            return;
+        Reply failure;
+        const std::optional<InstanceProtocol::Incoming> incoming =
+            InstanceProtocol::decodeRequest(QByteArrayView(connection.buffer).first(end), failure);
+        connection.buffer.clear();
+        answer(socket, incoming ? run(*incoming) : failure);
+    }
+
+    Reply run(const InstanceProtocol::Incoming& incoming) {
+        const auto handler = handlers_.find(incoming.request);
+        if (handler == handlers_.end() || !handler->second)
+            return Reply::failure(Error::UnknownRequest,
+                                  QStringLiteral("this copy does not take \"%1\"")
+                                      .arg(InstanceProtocol::nameOf(incoming.request)));
+        try {
+            return handler->second(incoming.args);
+        } catch (const std::exception& error) {
+            return Reply::failure(Error::Failed, QString::fromLocal8Bit(error.what()));
+        }
+    }
+
+    void answer(QLocalSocket* socket, const Reply& reply) {
+        const auto found = connections_.find(socket);
+        if (found == connections_.end())
+            return;
+        found->second.answered = true;
+        found->second.untilExit = reply.untilExit;
+        socket->write(InstanceProtocol::encodeReply(reply));
+        socket->flush();
+        // Closes once the reply is out; expire() ends a client that does not take it.
+        if (!reply.untilExit)
+            socket->disconnectFromServer();
+    }
+
+    QString path_;
+    const InstanceLock& lock_;
+    Limits limits_;
+    const std::map<Request, Handler>& handlers_;
+    std::map<QLocalSocket*, Connection> connections_;
+    int fd_ = -1;
+    FileId id_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    QTimer checkTimer_;
+    QTimer retryTimer_;
+    QObject context_; // first to go: no handler outlives the state above
+};
+
+namespace {
+
+// The asking side's connection: every wait ends at one deadline, and no
+// event loop is needed.
+class AskingSocket {
+public:
+    enum class Connected { Yes, NotRunning, TimedOut };
+
+    explicit AskingSocket(QDeadlineTimer deadline) : deadline_(deadline) {}
+    ~AskingSocket() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    AskingSocket(const AskingSocket&) = delete;
+    AskingSocket& operator=(const AskingSocket&) = delete;
+
+    Connected connectTo(const QString& path) {
+        sockaddr_un address{};
+        if (!toAddress(path, address))
+            return Connected::NotRunning;
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd_ < 0)
+            return Connected::NotRunning;
+        while (::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EINPROGRESS)
+                return waitFor(POLLOUT) && socketError() == 0 ? Connected::Yes
+                                                              : Connected::TimedOut;
+            // A full queue: the copy runs but takes no one just now.
+            if (errno != EAGAIN)
+                return Connected::NotRunning;
+            if (deadline_.hasExpired())
+                return Connected::TimedOut;
+            const timespec pause{0, 10 * 1000 * 1000};
+            ::nanosleep(&pause, nullptr);
+        }
+        return Connected::Yes;
+    }
+
+    // As much of `bytes` as the other side takes before it closes or the deadline.
+    void sendAll(const QByteArray& bytes) {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t sent =
+                ::send(fd_, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+            if (sent >= 0)
+                done += sent;
+            else if (errno != EINTR && (errno != EAGAIN || !waitFor(POLLOUT)))
+                return;
+        }
+    }
+
+    // One line without its newline; none when the connection closed first
+    // (`closed`), at the deadline or past MaxReplyBytes.
+    std::optional<QByteArray> readLine(bool& closed) {
+        closed = false;
+        while (true) {
+            const qsizetype end = pending_.indexOf('\n');
+            if (end >= 0) {
+                QByteArray line = pending_.left(end);
+                pending_.remove(0, end + 1);
+                return line;
+            }
+            if (pending_.size() > InstanceProtocol::MaxReplyBytes)
+                return std::nullopt;
+            const int got = readSome();
+            if (got == 0) {
+                closed = true;
+                return std::nullopt;
+            }
+            if (got < 0)
+                return std::nullopt;
+        }
+    }
+
+    // True when the other side closed the connection before the deadline.
+    bool waitClosed() {
+        while (true) {
+            pending_.clear();
+            const int got = readSome();
+            if (got == 0)
+                return true;
+            if (got < 0)
+                return false;
+        }
+    }
+
+private:
+    // Bytes read (> 0), 0 at the end of the connection, -1 at the deadline.
+    int readSome() {
+        while (true) {
+            char buffer[16384];
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            if (got > 0) {
+                pending_.append(buffer, got);
+                return int(got);
+            }
+            if (got == 0 || errno == ECONNRESET)
+                return 0;
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN || !waitFor(POLLIN))
+                return -1;
+        }
+    }
+
+    bool waitFor(short events) {
+        while (true) {
+            pollfd watched{fd_, events, 0};
+            const int ready = ::poll(&watched, 1, int(deadline_.remainingTime()));
+            if (ready > 0)
+                return true;
+            if (ready == 0 || errno != EINTR)
+                return false;
+        }
+    }
+
+    int socketError() const {
+        int error = 0;
+        socklen_t length = sizeof error;
+        return ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 ? error : errno;
+    }
+
+    QDeadlineTimer deadline_;
+    int fd_ = -1;
+    QByteArray pending_;
+};
+
+// The request's reply on `socket`; `closed` tells a connection that ended
+// without one from one that stayed silent.
+Reply exchangeOnce(AskingSocket& socket, const QString& path, InstanceProtocol::Request request,
+                   const QJsonObject& args, bool& closed) {
+    closed = false;
+    switch (socket.connectTo(path)) {
+    case AskingSocket::Connected::NotRunning:
+        return Reply::failure(Error::NotRunning, QStringLiteral("no copy listens"));
+    case AskingSocket::Connected::TimedOut:
+        return Reply::failure(Error::NoReply, QStringLiteral("no connection in time"));
+    case AskingSocket::Connected::Yes:
+        break;
+    }
+    // A copy that turns the connection away ("busy") may have answered and
+    // closed before the request is out: its answer is read all the same.
+    socket.sendAll(InstanceProtocol::encodeRequest(request, args));
+    const std::optional<QByteArray> line = socket.readLine(closed);
+    if (!line)
+        return Reply::failure(Error::NoReply, closed ? QStringLiteral("closed without a reply")
+                                                     : QStringLiteral("no reply in time"));
+    return InstanceProtocol::decodeReply(*line);
+}
+
+// As exchangeOnce, asking again while the copy is busy with other
+// connections, until the deadline. `socket` is the last connection's.
+Reply exchange(std::unique_ptr<AskingSocket>& socket, QDeadlineTimer deadline, const QString& path,
+               InstanceProtocol::Request request, const QJsonObject& args, bool& closed) {
+    while (true) {
+        socket = std::make_unique<AskingSocket>(deadline);
+        Reply reply = exchangeOnce(*socket, path, request, args, closed);
+        if (reply.error != Error::Busy || deadline.remainingTime() < 50)
+            return reply;
+        const timespec pause{0, 50 * 1000 * 1000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
+} // namespace
+
+InstanceChannel::InstanceChannel(const QString& appFolder, const QString& socketDir)
+    : path_(socketDir.isEmpty() ? QString() : QDir(socketDir).filePath(fileNameFor(appFolder))) {}
+
+InstanceChannel::~InstanceChannel() = default;
+
+QString InstanceChannel::fileNameFor(const QString& appFolder) {
+    return InstanceLock::keyFor(appFolder) + QStringLiteral(".socket");
+}
+
+void InstanceChannel::handle(Request request, Handler handler) {
+    handlers_[request] = std::move(handler);
+}
+
+bool InstanceChannel::listen(const InstanceLock& lock, const Limits& limits) {
+    if (path_.isEmpty())
+        return false;
+    // A socket that is there belongs to a copy that died, but only the
+    // folder's lock tells so.
+    if (::access(QFile::encodeName(path_).constData(), F_OK) == 0 && !lock.isHeld())
+        return false;
+    server_ = std::make_unique<Server>(path_, lock, limits, handlers_);
+    if (server_->start())
+        return true;
+    server_.reset();
+    return false;
+}
+
+bool InstanceChannel::listen(const InstanceLock& lock) {
+    return listen(lock, Limits{});
+}
+
+bool InstanceChannel::isListening() const {
+    return server_ && server_->listening();
+}
+
+int InstanceChannel::connectionCount() const {
+    return server_ ? server_->connectionCount() : 0;
+}
+
+InstanceChannel::Reply InstanceChannel::ask(Request request, const QJsonObject& args,
+                                            std::chrono::milliseconds wait) const {
+    std::unique_ptr<AskingSocket> socket;
+    bool closed = false;
+    return exchange(socket, QDeadlineTimer(wait), path_, request, args, closed);
+}
+
+InstanceChannel::QuitResult InstanceChannel::requestQuit(std::chrono::milliseconds wait,
+                                                         QString* why) const {
+    std::unique_ptr<AskingSocket> socket;
+    bool closed = false;
+    const Reply reply = exchange(socket, QDeadlineTimer(wait), path_, Request::Quit, {}, closed);
+    if (reply.ok())
+        return socket->waitClosed() ? QuitResult::Ended : QuitResult::StillRunning;
+    if (reply.error == Error::NotRunning)
+        return QuitResult::NotRunning;
+    // Gone while it answered: what was asked for has happened.
+    if (reply.error == Error::NoReply)
+        return closed ? QuitResult::Ended : QuitResult::StillRunning;
+    // Still busy at the deadline: it runs and has not ended.
+    if (reply.error == Error::Busy)
+        return QuitResult::StillRunning;
+    if (why)
+        *why = reply.message;
+    return QuitResult::Refused;
+}
