@@ -2,6 +2,7 @@
 // event-loop passes, and the due check of an entry that is not yet due.
 #include "alerts/AlertEngine.h"
 #include "alerts/AlertView.h"
+#include "platform/AlertCover.h"
 #include "platform/AlertNotifier.h"
 #include "platform/Clock.h"
 #include "platform/FileDialogs.h"
@@ -64,6 +65,7 @@ void BM_IdleTick(benchmark::State& state) {
     NoSound sound;
     NoLauncher launcher;
     NoAlertNotifier notifier;
+    NoAlertCover cover;
     Services services{.appFolder = dir.path(),
                       .exeFolder = dir.path(),
                       .settings = real.settings,
@@ -76,7 +78,9 @@ void BM_IdleTick(benchmark::State& state) {
                       .battery = real.battery,
                       .sound = sound,
                       .launcher = launcher,
-                      .notifier = notifier};
+                      .notifier = notifier,
+                      .cover = cover,
+                      .tray = real.tray};
     ScheduleStore store(dir.path(), serial, boxes, end);
     store.AppendEntry(
         EntryLine::join("12/31/99 23:59:59", Recurrence::Daily, "not yet", TaskKind::Message));

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Bellnote needs to build and run; with --tests
 # also what the tests need; with --windows the cross toolchain, Wine and what
-# the Windows build and its tests need, and then builds the Qt for Windows
+# the Windows build and its tests need, and then it builds the Qt for Windows
 # once (scripts/build-windows-qt.sh). Installs only what is missing; as a
-# non-root user it prints the command instead.
+# non-root user it prints the command instead. While another package manager runs, it waits
+# (and says so on standard error).
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,8 @@ packages=(
   g++ cmake make pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libsndfile1-dev libpulse-dev libbenchmark-dev
+  # the X desktop read directly: the XEmbed tray, a full-screen window over the alert
+  libxcb1-dev libx11-dev
   # translations: lrelease/lupdate, and Qt's own catalogues (OK, Cancel, ...)
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   fonts-dejavu-core
@@ -29,7 +32,7 @@ test_packages=(
   pulseaudio pulseaudio-utils sox
   # PipeWire as the sound server (its pulse server and session manager)
   pipewire-bin pipewire-pulse wireplumber
-  # desktop driving
+  # desktop driving (x11-utils also has xmessage, the window that goes full-screen)
   xdotool x11-utils imagemagick
   # a window manager that draws a close button on every window
   openbox wmctrl
@@ -65,6 +68,11 @@ for arg in "$@"; do
     *) echo "usage: $0 [--tests] [--windows]" >&2; exit 2 ;;
   esac
 done
+build_windows_qt() {
+  if [ "$windows" = yes ]; then
+    "$(dirname "$0")/build-windows-qt.sh"
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -73,19 +81,89 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
-  cmd="apt-get install -y --no-install-recommends ${missing[*]}"
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Bellnote needs these Debian packages. Run as root:"
-    echo "  apt-get update && $cmd"
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  # shellcheck disable=SC2086
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -eq 0 ]; then
+  build_windows_qt
+  exit 0
 fi
 
-if [ "$windows" = yes ]; then
-  "$(dirname "$0")/build-windows-qt.sh"
+cmd="apt-get install -y --no-install-recommends ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Bellnote needs these Debian packages. Run as root:"
+  echo "  apt-get update && $cmd"
+  exit 1
 fi
+
+# Another package manager at work (a desktop's automatic updates, say) holds
+# apt's locks; wait for it rather than fail, up to this many seconds.
+lock_timeout=${BELLNOTE_APT_LOCK_TIMEOUT:-1800}
+locks=(/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock
+       /var/cache/apt/archives/lock)
+
+# The process that holds a lock file, as "PID (name)". apt and dpkg take
+# POSIX record locks, which /proc/locks lists by device and inode.
+lock_holder() {
+  local file=$1 id major minor inode kind pid dev dmaj dmin dino
+  id=$(stat -c '%Hd %Ld %i' "$file" 2>/dev/null) || return 1
+  read -r major minor inode <<<"$id"
+  while read -r _ kind _ _ pid dev _; do
+    [ "$kind" = POSIX ] || continue  # blocked waiters ("->") and flock(2) locks
+    IFS=: read -r dmaj dmin dino <<<"$dev"
+    if [ $((16#$dmaj)) -eq "$major" ] && [ $((16#$dmin)) -eq "$minor" ] &&
+      [ "$dino" = "$inode" ]; then
+      echo "$pid ($(cat "/proc/$pid/comm" 2>/dev/null || echo unknown))"
+      return 0
+    fi
+  done </proc/locks
+  return 1
+}
+
+# Waits, saying so on standard error, until no process holds apt's locks.
+wait_for_locks() {
+  local deadline=$1 file holder since
+  for file in "${locks[@]}"; do
+    since=
+    while holder=$(lock_holder "$file"); do
+      if [ -z "$since" ]; then
+        since=$SECONDS
+        echo "setup.sh: waiting for another package manager: process $holder holds $file" >&2
+      fi
+      if [ "$SECONDS" -ge "$deadline" ]; then
+        echo "setup.sh: $file is still held by process $holder; giving up after" \
+          "${lock_timeout} s (BELLNOTE_APT_LOCK_TIMEOUT)" >&2
+        return 1
+      fi
+      sleep 2
+    done
+    if [ -n "$since" ]; then
+      echo "setup.sh: $file is free after $((SECONDS - since)) s" >&2
+    fi
+  done
+}
+
+# apt-get "$@", waiting while another package manager holds a lock: before it
+# starts, inside it (DPkg::Lock::Timeout, which covers dpkg's locks), and again
+# when it lost a race for a lock that option does not cover (apt-get update's).
+apt_get() {
+  local deadline=$((SECONDS + lock_timeout)) err status
+  err=$(mktemp)
+  while :; do
+    wait_for_locks "$deadline" || { rm -f "$err"; return 1; }
+    status=0
+    # Its errors shown as they come and kept; its output as it is.
+    { apt-get -o DPkg::Lock::Timeout=$((deadline - SECONDS > 1 ? deadline - SECONDS : 1)) \
+      "$@" 2>&1 1>&3 3>&- | tee "$err" >&2; } 3>&1 || status=$?
+    if [ "$status" -ne 0 ] && grep -q "Could not get lock" "$err" &&
+      [ "$SECONDS" -lt "$deadline" ]; then
+      echo "setup.sh: another package manager took a lock first; waiting for it" >&2
+      sleep 5
+      continue
+    fi
+    rm -f "$err"
+    return "$status"
+  done
+}
+
+export DEBIAN_FRONTEND=noninteractive
+apt_get update -q
+apt_get install -y -q --no-install-recommends "${missing[@]}"
+build_windows_qt

@@ -43,11 +43,14 @@ import sys
 import threading
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
+# The end-to-end tests' package, from this file's place in the tree.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "tests", "e2e"))
 
-import harness  # noqa: E402
-from harness import Entry, Failure, check  # noqa: E402
+from bellnote_e2e.checks import Failure, check, run  # noqa: E402
+from bellnote_e2e.schedule import (Entry, encode_line, machine_key, now_second,  # noqa: E402
+                                   write_schedule)
+from bellnote_e2e.session import Session  # noqa: E402
 
 GOAL_STARTUP_RATIO = 1.5
 GOAL_PSS_RATIO = 1.5
@@ -117,11 +120,11 @@ def start_measured(session, events, exe, root_window, args=(), timeout=20):
     """Starts exe, returns (Popen, seconds until its icon is in the tray)."""
     events.drain()
     t0 = time.time()
-    proc = session._spawn([exe, *args], f"{os.path.basename(exe)}.log", env=bare_env(session))
+    proc = session.spawn([exe, *args], f"{os.path.basename(exe)}.log", env=bare_env(session))
     ev = events.next(lambda e: e["type"] == "ReparentNotify"
                      and int(e.get("parent", "0x0").rstrip(","), 16) != root_window, timeout)
     wid = int(ev["window"].rstrip(","), 16)
-    pid = session.window_pid(wid)
+    pid = session.x.window_pid(wid)
     check(pid == proc.pid, f"the window reparented into the tray belongs to pid {pid}, "
                            f"not to {exe} ({proc.pid})")
     return proc, ev["time"] - t0
@@ -190,16 +193,16 @@ def cpu_ticks_seconds(pid):
 
 
 def root_window(session):
-    out = harness.run(["xwininfo", "-root"], session.env)
+    out = run(["xwininfo", "-root"], session.env)
     return int(out.split("Window id:")[1].split()[0], 16)
 
 
 def alert_latency(session, events, root, exe, count, spacing):
     """Starts Bellnote with `count` one-time entries due `spacing` s apart and
     measures each alert's map time against its due second."""
-    first = harness.now_second() + dt.timedelta(seconds=4)
+    first = now_second() + dt.timedelta(seconds=4)
     dues = [first + dt.timedelta(seconds=spacing * i) for i in range(count)]
-    harness.write_schedule(session.schedule_file,
+    write_schedule(session.schedule_file,
                            [Entry(d, 0, f"Latency {i + 1}") for i, d in enumerate(dues)])
     proc, _ = start_measured(session, events, exe, root)
     latencies = []
@@ -207,14 +210,14 @@ def alert_latency(session, events, root, exe, count, spacing):
         for due in dues:
             due_epoch = due.timestamp()
             ev = events.next(lambda e: e["type"] == "MapNotify"
-                             and session.window_pid(int(e["window"].rstrip(","), 16)) == proc.pid
+                             and session.x.window_pid(int(e["window"].rstrip(","), 16)) == proc.pid
                              and e["time"] > due_epoch - 0.5, spacing + 5)
             latencies.append((ev["time"] - due_epoch) * 1000.0)
             wid = int(ev["window"].rstrip(","), 16)
             # Ok sits at the right of the bottom row (208, 80, 73 x 33 px in the window).
-            x, y, w, h, _ = session.geometry(wid)
+            x, y, w, h, _ = session.x.geometry(wid)
             check((w, h) == (312, 115), f"the mapped window is {w}x{h}, not the alert window")
-            session.click(x + 208 + 36, y + 80 + 16)
+            session.x.click(x + 208 + 36, y + 80 + 16)
             events.next(lambda e: e["type"] == "UnmapNotify"
                         and int(e["window"].rstrip(","), 16) == wid, 5)
     finally:
@@ -229,10 +232,10 @@ class StampedRecorder:
     RATE = 16000
 
     def __init__(self, session):
-        self.proc = session._spawn(["parec", "-d", "e2e.monitor", "--raw", "--format=s16le",
-                                    f"--rate={self.RATE}", "--channels=1",
-                                    "--latency-msec=5", "--client-name=footprint"],
-                                   "parec-footprint.log", stdout=subprocess.PIPE)
+        self.proc = session.spawn(["parec", "-d", "e2e.monitor", "--raw", "--format=s16le",
+                                   f"--rate={self.RATE}", "--channels=1",
+                                   "--latency-msec=5", "--client-name=footprint"],
+                                  "parec-footprint.log", stdout=subprocess.PIPE)
         self.data = bytearray()
         self.arrivals = []  # (wall time, bytes received by then)
         self.thread = threading.Thread(target=self._read, daemon=True)
@@ -242,7 +245,7 @@ class StampedRecorder:
         deadline = time.monotonic() + 5
         while len(self.data) < self.RATE // 5 and time.monotonic() < deadline:
             for state in ("1", "0"):
-                harness.run(["pactl", "suspend-sink", "e2e", state], session.env)
+                run(["pactl", "suspend-sink", "e2e", state], session.env)
             time.sleep(0.3)
         check(len(self.data) >= self.RATE // 5, "parec delivers no samples")
 
@@ -293,9 +296,9 @@ def audible_latency(session, events, root, exe, count, spacing):
     session.write_registry({"STARTUP": "0", "SOUND": "1", "BAT_ALRM": "0",
                             "BAT_ALRM_VAL": "10"})
     wav = os.path.join(session.app_dir, "MTP.wav")
-    first = harness.now_second() + dt.timedelta(seconds=5)
+    first = now_second() + dt.timedelta(seconds=5)
     dues = [first + dt.timedelta(seconds=spacing * i) for i in range(count)]
-    harness.write_schedule(session.schedule_file,
+    write_schedule(session.schedule_file,
                            [Entry(d, 0, f"Audible {i + 1}") for i, d in enumerate(dues)])
     recorder = StampedRecorder(session)
     proc, _ = start_measured(session, events, exe, root)
@@ -304,12 +307,12 @@ def audible_latency(session, events, root, exe, count, spacing):
         for due in dues:
             due_epoch = due.timestamp()
             ev = events.next(lambda e: e["type"] == "MapNotify"
-                             and session.window_pid(int(e["window"].rstrip(","), 16)) == proc.pid
+                             and session.x.window_pid(int(e["window"].rstrip(","), 16)) == proc.pid
                              and e["time"] > due_epoch - 0.5, spacing + 5)
             wid = int(ev["window"].rstrip(","), 16)
-            x, y, w, h, _ = session.geometry(wid)
+            x, y, w, h, _ = session.x.geometry(wid)
             check((w, h) == (312, 115), f"the mapped window is {w}x{h}, not the alert window")
-            session.click(x + 208 + 36, y + 80 + 16)
+            session.x.click(x + 208 + 36, y + 80 + 16)
             events.next(lambda e: e["type"] == "UnmapNotify"
                         and int(e["window"].rstrip(","), 16) == wid, 5)
             # paplay halfway to the next entry, when Bellnote's alarm is over.
@@ -338,8 +341,8 @@ def audible_latency(session, events, root, exe, count, spacing):
 def large_schedule(path, entries):
     """A schedule of `entries` entries due over the next two years, so none
     is due while measured: a few thousand distinct lines, encoded once."""
-    key = harness.machine_key()
-    base = harness.now_second().replace(hour=0, minute=0, second=0) + dt.timedelta(days=30)
+    key = machine_key()
+    base = now_second().replace(hour=0, minute=0, second=0) + dt.timedelta(days=30)
     messages = ["Call the office", "Dentist at 10:30, bring the insurance card",
                 "Pay the electricity bill",
                 "Team meeting, room 4.12 - agenda: budget, hiring, Q3 plan",
@@ -348,7 +351,7 @@ def large_schedule(path, entries):
     for i in range(4096):
         due = base + dt.timedelta(days=(i * 7919) % 730, minutes=(i * 104729) % 1440)
         e = Entry(due, i % 6, messages[i % len(messages)])
-        distinct.append(harness.encode_line(e.plain(), key) + b"\r\n")
+        distinct.append(encode_line(e.plain(), key) + b"\r\n")
     with open(path, "wb") as f:
         for i in range(0, entries, len(distinct)):
             f.write(b"".join(distinct[: min(len(distinct), entries - i)]))
@@ -409,7 +412,7 @@ def main():
     ap.add_argument("--json", help="also write the figures to this file")
     args = ap.parse_args()
 
-    session = harness.Session("footprint", os.path.abspath(args.exe), None)
+    session = Session("footprint", os.path.abspath(args.exe), None)
     results = {}
     try:
         session.start()

@@ -23,7 +23,7 @@ public:
     static constexpr std::chrono::seconds Retry{1};
     using Check = std::function<bool()>;
 
-    // `trayAvailable`: QSystemTrayIcon::isSystemTrayAvailable in the program;
+    // `trayAvailable`: whether the program found a notification area;
     // `alertShowing`: whether the alert window is up.
     NoTrayNotice(
         MessageBoxes& boxes, Check trayAvailable, QTextStream& err,

@@ -11,13 +11,13 @@
 #include "platform/InstanceLock.h"
 #include "platform/ProcessLimits.h"
 #include "platform/SystemServices.h"
+#include "platform/TrayPresence.h"
 #include "shell/MainWindow.h"
 #include "store/ScheduleStore.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QStandardPaths>
-#include <QSystemTrayIcon>
 #include <QTextStream>
 #include <memory>
 
@@ -108,8 +108,11 @@ int main(int argc, char** argv) {
     app.setQuitHandler([&form] { form.trayMenu().endProgram(); });
     form.Form_Load();
     QTextStream err(stderr);
-    NoTrayNotice noTray(services.boxes, &QSystemTrayIcon::isSystemTrayAvailable, err,
-                        [&form] { return form.alertWindow().isVisible(); });
+    // Not the toolkit's own check: its first answer would settle which kind of
+    // notification area the icon uses, before one has had time to start.
+    NoTrayNotice noTray(
+        services.boxes, [&services] { return services.tray.available(); }, err,
+        [&form] { return form.alertWindow().isVisible(); });
     noTray.start();
     return BellnoteApplication::exec();
 }

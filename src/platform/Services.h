@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class AlertCover;
 class AlertNotifier;
 class Autostart;
 class Battery;
@@ -13,6 +14,7 @@ class MessageBoxes;
 class ProgramEnd;
 class Settings;
 class Sound;
+class TrayPresence;
 
 // What the windows reach the system through; main() fills it with the real
 // adapters, tests with fakes and temporary folders.
@@ -30,4 +32,6 @@ struct Services {
     Sound& sound;
     Launcher& launcher;
     AlertNotifier& notifier; // the alert as a desktop notification, where one is needed
+    AlertCover& cover;       // whether another window hides the alert
+    TrayPresence& tray;      // whether there is a notification area for the icon
 };

@@ -152,6 +152,12 @@ void AlertWindow::hideAlert() {
     hide();
 }
 
+void AlertWindow::putOnTopAgain() {
+    ClearTopmost(this);
+    SetTopmost(this);
+    raise();
+}
+
 bool AlertWindow::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate)
         Form_Activate();

@@ -22,6 +22,9 @@ public:
     // No change when already visible.
     void showAlert();
     void hideAlert();
+    // Raises the window and sets its stay-on-top state afresh: a window
+    // manager restacks a window whose state changes.
+    void putOnTopAgain();
 
 signals:
     void okClicked();

@@ -19,12 +19,15 @@ QString MainWindow::firstRunText() {
 }
 
 MainWindow::MainWindow(Services& services, ScheduleStore& store, QObject* parent)
-    : QObject(parent), services_(services), store_(store), alerts_(services, store, *this),
-      menu_(services, store, window_) {
+    : QObject(parent), services_(services), store_(store),
+      sight_(services.cover, services.notifier,
+             {.id = [this] { return quintptr(window_.winId()); },
+              .putOnTop = [this] { window_.putOnTopAgain(); }}),
+      alerts_(services, store, *this), menu_(services, store, window_) {
     connect(&window_, &AlertWindow::okClicked, this, [this] { alerts_.OkCmd_Click(); });
     connect(&window_, &AlertWindow::delayClicked, this,
             [this](const QString& minutes) { alerts_.delaycmd_Click(minutes); });
-    connect(&timer_, &SecondTimer::timeout, this, [this] { alerts_.BellnoteTimer_Timer(); });
+    connect(&timer_, &SecondTimer::timeout, this, &MainWindow::tick);
     timer_.start();
 }
 
@@ -51,8 +54,6 @@ void MainWindow::Form_Load() {
         [this] { menu_.systray().HookTrayWindow([this] { menu_.SysTrayMouseEventHandler(); }); });
     runStartupStep([this] { menu_.systray().AddTrayIcon(programIcon(), TrayMenu::tipText()); });
     window_.buildAlertControls();
-    // The native window made now, hidden, so the first alert only maps it.
-    window_.winId();
     window_.hide();
 }
 
@@ -66,6 +67,12 @@ void MainWindow::Registry_Reader() {
     menu_.runFirstSettings();
 }
 
+void MainWindow::tick() {
+    alerts_.BellnoteTimer_Timer();
+    if (window_.isVisible())
+        sight_.look();
+}
+
 void MainWindow::setAlertText(const QString& text) {
     alertText_ = text;
     window_.setAlertText(text);
@@ -74,12 +81,12 @@ void MainWindow::setAlertText(const QString& text) {
 void MainWindow::showAlert() {
     window_.buildAlertControls();
     // Also when the alert already shows: its text may have changed.
-    services_.notifier.alertShown(alertText_);
+    sight_.shown(alertText_);
     window_.showAlert();
 }
 
 void MainWindow::hideAlert() {
-    services_.notifier.alertGone();
+    sight_.gone();
     window_.hideAlert();
 }
 

@@ -3,6 +3,7 @@
 #include "alerts/AlertEngine.h"
 #include "alerts/AlertView.h"
 #include "alerts/SecondTimer.h"
+#include "shell/AlertInSight.h"
 #include "shell/AlertWindow.h"
 #include "shell/TrayMenu.h"
 
@@ -24,6 +25,9 @@ public:
     void Form_Load();
     // The first-run check.
     void Registry_Reader();
+    // What the one-second timer does: the alerts' tick, then a look whether
+    // the alert is in sight.
+    void tick();
 
     AlertEngine& alerts() { return alerts_; }
     AlertWindow& alertWindow() { return window_; }
@@ -44,6 +48,7 @@ private:
     Services& services_;
     ScheduleStore& store_;
     AlertWindow window_;
+    AlertInSight sight_;
     AlertEngine alerts_;
     SecondTimer timer_;
     TrayMenu menu_;

@@ -41,7 +41,7 @@ QString TrayMenu::closeText() {
 }
 
 TrayMenu::TrayMenu(Services& services, ScheduleStore& store, const QWidget& alert, QObject* parent)
-    : QObject(parent), services_(services), store_(store), alert_(alert),
+    : QObject(parent), services_(services), store_(store), alert_(alert), systray_(services.tray),
       menu_(std::make_unique<QMenu>(QStringLiteral("RTMenu"))) {
     menu_->setObjectName(QStringLiteral("RTMenu"));
     const struct {

@@ -153,10 +153,6 @@ QByteArray ScheduleStore::storedForm(const QByteArray& line) {
     return stored;
 }
 
-void ScheduleStore::CheckEntry(const QByteArray& line) {
-    storedForm(line);
-}
-
 void ScheduleStore::appendStored(QByteArray& text, const QByteArray& stored) {
     // A cut-off tail stays a line of its own instead of merging with the new entry.
     if (!text.isEmpty() && !text.endsWith(CrLf))

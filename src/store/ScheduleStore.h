@@ -67,8 +67,6 @@ public:
     // Cuts entry `index` of the last load out of the file. Returns false, and
     // changes nothing, when the file no longer holds that entry.
     bool RemoveEntry(qint32 index);
-    // Throws what AppendEntry would throw for this line, touching nothing.
-    void CheckEntry(const QByteArray& line);
     // RemoveEntry and AppendEntry in one atomic rewrite, so the entry is never
     // lost between the two. Returns false, and writes nothing, when the file
     // no longer holds entry `index`; otherwise shows "Bellnote updated".

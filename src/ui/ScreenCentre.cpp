@@ -1,5 +1,7 @@
 #include "ui/ScreenCentre.h"
 
+#include "ui/FrameCentring.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -7,8 +9,7 @@
 #include <limits>
 
 void centreOnScreen(QWidget& window) {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
+    FrameCentring::keepCentred(window);
 }
 
 void moveClearOf(QWidget& window, const QWidget& keep) {
@@ -50,5 +51,7 @@ void moveClearOf(QWidget& window, const QWidget& keep) {
         if (coveredArea == 0)
             break;
     }
+    // Placed for good: a frame that arrives later does not bring it back to the middle.
+    FrameCentring::release(window);
     window.move(best + (window.pos() - mine.topLeft()));
 }

@@ -8,16 +8,16 @@ an alert, on the virtual desktop.
 import argparse
 import datetime as dt
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from bellnote_e2e.checks import wait_for
+from bellnote_e2e.schedule import Entry, now_second, write_schedule
+from bellnote_e2e.session import Session
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import Ui
+from bellnote_e2e.x11 import SCREEN
 
-import harness  # noqa: E402
-from bellnote_ui import Ui, configured  # noqa: E402
-from harness import Entry, now_second, wait_for  # noqa: E402
 
-
-def padded(extents, pad, screen=harness.SCREEN):
+def padded(extents, pad, screen=SCREEN):
     x, y, w, h = extents
     x0, y0 = max(0, x - pad), max(0, y - pad)
     x1, y1 = min(screen[0], x + w + pad), min(screen[1], y + h + pad)
@@ -32,17 +32,17 @@ def union(a, b):
 
 def shots(s, out):
     configured(s)
-    harness.write_schedule(s.schedule_file, [
+    write_schedule(s.schedule_file, [
         Entry(now_second() + dt.timedelta(seconds=8), 1, "Stand-up meeting in room 4", 0)])
     app = s.start_app()
     ui = Ui(s, app)
 
     menu = ui.open_tray_menu()
-    icon = s.geometry(app.tray_icon)[:4]
+    icon = s.x.geometry(app.tray_icon)[:4]
     s.screenshot(os.path.join(out, "tray-menu.png"), padded(union(menu.extents(), icon), 12))
-    s.key("Escape")
+    s.x.key("Escape")
     wait_for(lambda: ui.window(pred=lambda w: w.acc == menu.acc) is None, 5, "the menu to close")
-    s.move(10, 700)
+    s.x.move(10, 700)
 
     win = ui.wait_alert(timeout=15)
     s.screenshot(os.path.join(out, "alert.png"), padded(win.extents(), 12))
@@ -54,7 +54,7 @@ def main():
     ap.add_argument("--out", required=True)
     args = ap.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    s = harness.Session("screenshots", os.path.abspath(args.exe), None)
+    s = Session("screenshots", os.path.abspath(args.exe), None)
     try:
         s.start()
         shots(s, os.path.abspath(args.out))

@@ -6,9 +6,10 @@ second; Ok moves the entry one day on in the schedule file."""
 import datetime as dt
 import time
 
-import harness
-from bellnote_ui import UPDATED_TEXT, Ui
-from harness import Entry, alert_text, check, wait_for
+from bellnote_e2e import runner
+from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.schedule import Entry, alert_text, read_schedule
+from bellnote_e2e.ui import UPDATED_TEXT, Ui
 
 MESSAGE = "Water the plants"
 AHEAD = 10  # seconds from opening the form to the due second: time to fill it in
@@ -23,7 +24,7 @@ def scenario(s):
     ui.check_tray_menu()
 
     due = ui.save_entry_due_in(MESSAGE, AHEAD, recurrence=1)
-    entries = harness.read_schedule(s.schedule_file)
+    entries = read_schedule(s.schedule_file)
     check(entries == [Entry(due, 1, MESSAGE, 0)], f"the schedule file holds {entries}")
     check(dt.datetime.now() < due - dt.timedelta(seconds=1),
           f"filling the form took too long: it is already {dt.datetime.now():%H:%M:%S.%f}, "
@@ -41,11 +42,11 @@ def scenario(s):
     check(text == alert_text(due, MESSAGE), f"the alert reads {text!r}")
 
     # On top: the stays-on-top state, and above the entry form still open.
-    alert_x = wait_for(lambda: s.mapped_top_level("Bellnote", app.pid), 5, "the alert's X window")
-    check("_NET_WM_STATE_ABOVE" in s.net_wm_state(alert_x),
-          f"the alert window is not kept on top: {s.net_wm_state(alert_x).strip()}")
-    stack = s.stacking()
-    editor_x = s.mapped_top_level("New Bellnote", app.pid)
+    alert_x = wait_for(lambda: s.x.mapped_top_level("Bellnote", app.pid), 5, "the alert's X window")
+    check("_NET_WM_STATE_ABOVE" in s.x.net_wm_state(alert_x),
+          f"the alert window is not kept on top: {s.x.net_wm_state(alert_x).strip()}")
+    stack = s.x.stacking()
+    editor_x = s.x.mapped_top_level("New Bellnote", app.pid)
     check(editor_x is not None, "the entry form closed when it saved")
     check(stack.index(alert_x) > stack.index(editor_x), "the alert window is below the entry form")
 
@@ -57,7 +58,7 @@ def scenario(s):
     ui.press(win, "&Ok")
     ui.answer(UPDATED_TEXT)
     wait_for(lambda: ui.alert_window() is None, 5, "the alert window to go")
-    entries = harness.read_schedule(s.schedule_file)
+    entries = read_schedule(s.schedule_file)
     check(entries == [Entry(due + dt.timedelta(days=1), 1, MESSAGE, 0)],
           f"after Ok the schedule file holds {entries}")
     time.sleep(1.2)
@@ -65,4 +66,4 @@ def scenario(s):
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "add_alert_ok")
+    runner.main(scenario, "add_alert_ok")

@@ -4,47 +4,19 @@ started. Two starts, half a second apart in their phase: a tick that merely
 came once a second from the moment of the start would be late in one of them."""
 
 import datetime as dt
-import re
-import subprocess
-import threading
 import time
 
-import harness
-from bellnote_ui import Ui, configured
-from harness import Entry, alert_text, check, now_second, wait_for
+from bellnote_e2e import runner
+from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.schedule import Entry, alert_text, now_second, write_schedule
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import Ui
+from bellnote_e2e.x11 import MapWatch
 
 MESSAGE = "Take the medicine"
 LATEST = 0.25  # s after the due second
 LEAD = 6  # s from the start to the due second: room for start-up on a busy machine
 START_PHASES = (0.4, 0.9)  # s into a second at which Bellnote is started
-
-
-class MapWatch:
-    """Every top-level window that maps, with the wall-clock time it was seen
-    (xev reports the server's events on the root window as they come)."""
-
-    def __init__(self, session):
-        self.maps = []  # (window id, time.time())
-        self.proc = session._spawn(["xev", "-root", "-event", "substructure"], "xev.log",
-                                   stdout=subprocess.PIPE)
-        threading.Thread(target=self._read, daemon=True).start()
-
-    def _read(self):
-        seen_at = None
-        for raw in self.proc.stdout:
-            line = raw.decode(errors="replace")
-            if line.startswith("MapNotify event"):
-                seen_at = time.time()
-            elif seen_at is not None:
-                # The second line names the mapped window after the event window.
-                ids = re.findall(r"window (0x[0-9a-f]+)", line)
-                if ids:
-                    self.maps.append((int(ids[-1], 16), seen_at))
-                seen_at = None
-
-    def mapped_at(self, wid):
-        times = [t for w, t in self.maps if w == wid]
-        return times[0] if times else None
 
 
 def wait_phase(phase):
@@ -57,13 +29,13 @@ def one_start(s, phase):
     wait_phase(phase)
     started = time.time()
     due = now_second() + dt.timedelta(seconds=LEAD)
-    harness.write_schedule(s.schedule_file, [Entry(due, 0, MESSAGE, 0)])
+    write_schedule(s.schedule_file, [Entry(due, 0, MESSAGE, 0)])
     watch = MapWatch(s)
     app = s.start_app()
     ui = Ui(s, app)
     check(time.time() < due.timestamp() - 1,
           f"start-up took {time.time() - started:.1f} s, too long for the entry due at {due:%H:%M:%S}")
-    alert_x = wait_for(lambda: s.mapped_top_level("Bellnote", app.pid), LEAD + 5,
+    alert_x = wait_for(lambda: s.x.mapped_top_level("Bellnote", app.pid), LEAD + 5,
                        "the alert's X window", interval=0.02)
     mapped = wait_for(lambda: watch.mapped_at(alert_x), 5, "the alert's map event")
     late = mapped - due.timestamp()
@@ -75,7 +47,7 @@ def one_start(s, phase):
     win = ui.wait_alert(timeout=5)
     check(ui.alert_text(win) == alert_text(due, MESSAGE), f"the alert reads {ui.alert_text(win)!r}")
     app.kill()
-    watch.proc.terminate()
+    watch.stop()
 
 
 def scenario(s):
@@ -85,4 +57,4 @@ def scenario(s):
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "alert_on_time")
+    runner.main(scenario, "alert_on_time")

@@ -5,9 +5,9 @@ again."""
 
 import time
 
-import harness
-from bellnote_ui import Ui
-from harness import check, wait_for
+from bellnote_e2e import runner
+from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.ui import Ui
 
 QUIET = 2.5  # seconds in which an alert that should not come would have come
 
@@ -60,4 +60,4 @@ def scenario(s):
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "battery")
+    runner.main(scenario, "battery")

@@ -1,9 +1,10 @@
 """Closing from the tray menu: Ok keeps Bellnote running, Cancel removes the
 icon and ends the process."""
 
-import harness
-from bellnote_ui import Ui, configured
-from harness import check, wait_for
+from bellnote_e2e import runner
+from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import Ui
 
 CLOSE_TEXT = ("If you close Bellnote Now, It will not be able to alert you for this current "
               "session !\nPress Ok button to continue with Bellnote \nPress Cancel to Close Bellnote")
@@ -33,4 +34,4 @@ def scenario(s):
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "close")
+    runner.main(scenario, "close")

@@ -12,24 +12,35 @@ import subprocess
 import sys
 import tempfile
 
-USAGE = re.compile(r"^Usage: \S*Bellnote \[options\]\n", re.M)
 VERSION = "Bellnote 1.0.30\n"
 
-CASES = [
-    # args, exit code, standard output, standard error (None: must be empty)
-    (["--help"], 0, re.compile(USAGE.pattern + r"(?s:.*)^  --quit +End the Bellnote", re.M), None),
-    (["-h"], 0, USAGE, None),
-    (["--version"], 0, re.compile("^" + re.escape(VERSION) + r"\Z"), None),
-    (["-v"], 0, re.compile("^" + re.escape(VERSION) + r"\Z"), None),
-    (["--bogus"], 2, None, re.compile(r"^Bellnote: Unknown option 'bogus'\.\n\n" + USAGE.pattern[1:], re.M)),
-    (["-x"], 2, None, re.compile(r"Unknown option 'x'\.\n\nUsage: ")),
-    (["notes.txt"], 2, None, re.compile(r"Unexpected argument 'notes\.txt'\.\n\nUsage: ")),
-    (["--help", "--bogus"], 2, None, re.compile(r"Unknown option 'bogus'")),
-    (["-style"], 2, None, re.compile(r"Missing value after '-style'\.\n\nUsage: ")),
-    (["--quit"], 1, None,
-     re.compile(r"^Bellnote: no copy of Bellnote is running on the folder /\S+\.\n\Z")),
-    (["--quit", "notes.txt"], 2, None, re.compile(r"Unexpected argument 'notes\.txt'")),
-]
+
+def cases(exe):
+    """(args, exit code, standard output, standard error (None: must be
+    empty)). The usage names the program as it was called, and --quit names
+    the program's own folder: both exactly, whatever the path holds (blanks,
+    say)."""
+    usage = re.compile(r"^Usage: " + re.escape(exe) + r" \[options\]\n", re.M)
+    folder = os.path.dirname(os.path.realpath(exe))
+    return [
+        (["--help"], 0, re.compile(usage.pattern + r"(?s:.*)^  --quit +End the Bellnote", re.M),
+         None),
+        (["-h"], 0, usage, None),
+        (["--version"], 0, re.compile("^" + re.escape(VERSION) + r"\Z"), None),
+        (["-v"], 0, re.compile("^" + re.escape(VERSION) + r"\Z"), None),
+        (["--bogus"], 2, None,
+         re.compile(r"^Bellnote: Unknown option 'bogus'\.\n\n" + usage.pattern[1:], re.M)),
+        (["-x"], 2, None, re.compile(r"Unknown option 'x'\.\n\nUsage: ")),
+        (["notes.txt"], 2, None, re.compile(r"Unexpected argument 'notes\.txt'\.\n\nUsage: ")),
+        (["--help", "--bogus"], 2, None, re.compile(r"Unknown option 'bogus'")),
+        (["-style"], 2, None, re.compile(r"Missing value after '-style'\.\n\nUsage: ")),
+        (["--quit"], 1, None,
+         re.compile(r"^Bellnote: no copy of Bellnote is running on the folder "
+                    + re.escape(folder) + r"\.\n\Z")),
+        (["--quit", "notes.txt"], 2, None, re.compile(r"Unexpected argument 'notes\.txt'")),
+    ]
+
+
 # Arguments that start the program: none, and Qt's own options, which a
 # session manager (-session) or a user (-style) may give.
 STARTS = [[], ["-session", "10a1b2c3d4"], ["-style", "Fusion"], ["-style=Fusion"]]
@@ -57,7 +68,7 @@ def main():
 
 def check_all(exe, runtime):
     failures = []
-    for args, code, out, err in CASES:
+    for args, code, out, err in cases(exe):
         p = run(exe, args, runtime)
         what = f"Bellnote {' '.join(args)}"
         if p.returncode != code:

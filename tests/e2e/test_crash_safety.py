@@ -13,9 +13,11 @@ import random
 import signal
 import time
 
-import harness
-from bellnote_ui import Ui, configured
-from harness import Entry, Failure, check, wait_for
+from bellnote_e2e import runner
+from bellnote_e2e.checks import Failure, check, wait_for
+from bellnote_e2e.schedule import Entry, read_schedule
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import RECURRENCES, Ui
 
 KILLS = 40
 TIME_BUDGET = 150.0  # seconds; the loop stops early rather than run long
@@ -63,7 +65,7 @@ class KillTiming:
 
 def click_and_kill(s, app, delay, node):
     x, y = node.centre()
-    clicker = s.click_async(x, y)
+    clicker = s.x.click_async(x, y)
     time.sleep(delay)
     app.killed = True
     os.kill(app.pid, signal.SIGKILL)
@@ -88,11 +90,11 @@ def scenario(s):
     serial = 0
     started = time.monotonic()
     while kills < KILLS and time.monotonic() - started < TIME_BUDGET:
-        before = harness.read_schedule(s.schedule_file)
+        before = read_schedule(s.schedule_file)
         try:
             app = s.start_app()
         except Failure:
-            if s.trayer.poll() is None:
+            if s.tray.running():
                 raise
             s.app.kill()  # the tray host fell over under it: start both again
             continue
@@ -124,12 +126,12 @@ def scenario(s):
             status = ui.wait_window(name="Bellnote", pred=lambda w: w.find(role="table") is not None,
                                     what="the status list")
             grid = status.find(role="table")
-            s.click(*grid.table_cell(row, 2).centre())
+            s.x.click(*grid.table_cell(row, 2).centre())
             wait_for(lambda: grid.table_cell(row, 2).has("SELECTED"), 5, "the row selected")
-            s.click(*grid.table_cell(row, 2).centre(), button=3)
+            s.x.click(*grid.table_cell(row, 2).centre(), button=3)
             menu = ui.wait_window(pred=lambda w: w.find(role="menu item", name="Delete Bellnote")
                                   is not None, what="the grid's pop-up menu")
-            s.click(*menu.find(role="menu item", name="Delete Bellnote").centre())
+            s.x.click(*menu.find(role="menu item", name="Delete Bellnote").centre())
             box = ui.message_box(contains="Delete Bellnote with message")
             check(ui.box_text(box).endswith(target.text), "the confirmation names another entry")
             trigger = (box, "OK")
@@ -142,8 +144,7 @@ def scenario(s):
             form = ui.editor()
             ui.set_text(ui.control(form, "text", "Task"), text)
             if recurrence:
-                ui.select_in_list(ui.combo(form, "Type of Bellnote"), 1,
-                                  "Once every Day")
+                ui.select_in_list(ui.combo(form, "Type of Bellnote"), 1, RECURRENCES[1])
             # The form's defaults: today at 00:00:00, so the entry is due at once.
             moved = Entry(dt.datetime.combine(dt.date.today(), dt.time()), recurrence, text, 0)
             trigger = (form, "&Save Bellnote")
@@ -153,7 +154,7 @@ def scenario(s):
         stats[action] += 1
 
         try:
-            after = harness.read_schedule(s.schedule_file)
+            after = read_schedule(s.schedule_file)
         except Failure as e:
             raise Failure(f"kill {kills} during {action}: the schedule file does not load: {e}")
         states = legal_states(action, before, target, moved)
@@ -171,13 +172,13 @@ def scenario(s):
     print(f"crash safety: {kills} kills survived in {elapsed:.0f} s; actions {stats}; "
           f"file found as before the action {outcomes['before']}, after it {outcomes['after']}, "
           f"between removal and append {outcomes['between']}; "
-          f"{len(harness.read_schedule(s.schedule_file))} entries at the end; "
+          f"{len(read_schedule(s.schedule_file))} entries at the end; "
           f"the click reaches the file between {timing.unchanged * 1000:.1f} and "
           f"{timing.changed * 1000:.1f} ms after it is sent; "
           f"other files left in the application folder: {leftovers or 'none'}; "
-          f"tray host restarted {s.tray_restarts} times")
+          f"tray host restarted {s.tray.restarts} times")
     check(kills >= MIN_KILLS, f"only {kills} kills in {elapsed:.0f} s")
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "crash_safety")
+    runner.main(scenario, "crash_safety")

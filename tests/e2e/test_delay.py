@@ -3,9 +3,11 @@ it back one minute after its due time, and the alert comes back then."""
 
 import datetime as dt
 
-import harness
-from bellnote_ui import UPDATED_TEXT, Ui, configured
-from harness import Entry, alert_text, check, now_second, wait_for
+from bellnote_e2e import runner
+from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.schedule import Entry, alert_text, now_second, read_schedule, write_schedule
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import UPDATED_TEXT, Ui
 
 MESSAGE = "Call the garage"
 OTHER = Entry(dt.datetime(2099, 12, 31, 23, 59, 59), 2, "Far away", 0)
@@ -15,7 +17,7 @@ def scenario(s):
     configured(s)
     # Due 50 s ago: delayed by a minute it falls due again in 10 s.
     due = now_second() - dt.timedelta(seconds=50)
-    harness.write_schedule(s.schedule_file, [OTHER, Entry(due, 0, MESSAGE, 0)])
+    write_schedule(s.schedule_file, [OTHER, Entry(due, 0, MESSAGE, 0)])
     app = s.start_app()
     ui = Ui(s, app)
 
@@ -29,7 +31,7 @@ def scenario(s):
     ui.answer(UPDATED_TEXT)
     wait_for(lambda: ui.alert_window() is None, 5, "the alert window to go")
     later = due + dt.timedelta(minutes=1)
-    entries = harness.read_schedule(s.schedule_file)
+    entries = read_schedule(s.schedule_file)
     check(entries == [OTHER, Entry(later, 0, MESSAGE, 0)],
           f"after the delay the schedule file holds {entries}")
     check(dt.datetime.now() < later, "the delay took longer than the test allows")
@@ -45,4 +47,4 @@ def scenario(s):
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "delay")
+    runner.main(scenario, "delay")

@@ -17,9 +17,11 @@ import subprocess
 import sys
 import time
 
-import harness
-from bellnote_ui import UPDATED_TEXT, Ui, configured, expected_rows, rows
-from harness import Entry, Skipped, alert_text, check, now_second, wait_for
+from bellnote_e2e import runner
+from bellnote_e2e.checks import Skipped, check, wait_for
+from bellnote_e2e.schedule import Entry, alert_text, now_second, read_schedule, write_schedule
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import UPDATED_TEXT, Ui, expected_rows, rows
 
 ERROR_TEXT = "Error 28: No space left on device"
 MiB = 1 << 20
@@ -110,7 +112,7 @@ class Watch:
         now = self.schedule_bytes()
         check(now == self.before, f"{action} changed the schedule file: {len(self.before)} "
                                   f"bytes before, {len(now)} now")
-        check(harness.read_schedule(self.s.schedule_file) == self.entries,
+        check(read_schedule(self.s.schedule_file) == self.entries,
               f"after {action} the schedule file no longer decodes to its entries")
 
 
@@ -119,7 +121,7 @@ def scenario(s):
     due = now_second() + dt.timedelta(seconds=AHEAD)
     daily = Entry(due, 1, "Take the tablets", 0)
     entries = [DUE_LATER, TO_DELETE, daily]
-    harness.write_schedule(s.schedule_file, entries)
+    write_schedule(s.schedule_file, entries)
     with open(s.schedule_file, "rb") as f:
         before = f.read()
     fill_disk(s)
@@ -142,12 +144,12 @@ def scenario(s):
                          what="the status list")
     grid = win.find(role="table")
     check(rows(grid) == expected_rows(entries), f"the status list shows {rows(grid)}")
-    s.click(*grid.table_cell(1, 2).centre())
+    s.x.click(*grid.table_cell(1, 2).centre())
     wait_for(lambda: grid.table_cell(1, 2).has("SELECTED"), 5, "row 2 selected")
-    s.click(*grid.table_cell(1, 2).centre(), button=3)
+    s.x.click(*grid.table_cell(1, 2).centre(), button=3)
     menu = ui.wait_window(pred=lambda x: x.find(role="menu item", name="Delete Bellnote")
                           is not None, what="the grid's pop-up menu")
-    s.click(*menu.find(role="menu item", name="Delete Bellnote").centre())
+    s.x.click(*menu.find(role="menu item", name="Delete Bellnote").centre())
     confirm = ui.message_box(contains="Delete Bellnote with message")
     check(ui.box_text(confirm).endswith(TO_DELETE.text), "the confirmation names another entry")
     ui.press(confirm, "OK")
@@ -186,4 +188,4 @@ def scenario(s):
 
 if __name__ == "__main__":
     own_mount_namespace()
-    harness.main(scenario, "disk_full", prepare=mount_small_disk)
+    runner.main(scenario, "disk_full", prepare=mount_small_disk)

@@ -5,9 +5,9 @@ next start goes straight to the tray."""
 import os
 import time
 
-import harness
-from bellnote_ui import FIRST_RUN_TEXT, Ui
-from harness import check
+from bellnote_e2e import runner
+from bellnote_e2e.checks import check
+from bellnote_e2e.ui import FIRST_RUN_TEXT, Ui
 
 
 def scenario(s):
@@ -52,4 +52,4 @@ def scenario(s):
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "first_start")
+    runner.main(scenario, "first_start")

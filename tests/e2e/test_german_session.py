@@ -6,9 +6,11 @@ windows beside the test log."""
 import datetime as dt
 import os
 
-import harness
-from bellnote_ui import Ui, configured, rows
-from harness import Entry, check, wait_for
+from bellnote_e2e import runner
+from bellnote_e2e.checks import Failure, check, wait_for
+from bellnote_e2e.schedule import Entry, write_schedule
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import Ui, rows
 
 ENTRIES = [Entry(dt.datetime(2032, 12, 24, 18, 30, 15), 0, "Kerzen anzünden", 0)]
 MENU = ["Über Bellnote", "Neue Erinnerung", "Übersicht anzeigen", "Einstellungen",
@@ -17,13 +19,11 @@ MENU = ["Über Bellnote", "Neue Erinnerung", "Übersicht anzeigen", "Einstellung
 
 def scenario(s):
     configured(s)
-    harness.write_schedule(s.schedule_file, ENTRIES)
+    write_schedule(s.schedule_file, ENTRIES)
     with open(s.schedule_file, "rb") as f:
         written = f.read()
-    english_env = s.app_env
-    s.app_env = lambda: {**english_env(), "LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8",
-                         "LANGUAGE": "de_DE:de"}
-    app = s.start_app()
+    app = s.start_app(env={"LANG": "de_DE.UTF-8", "LC_ALL": "de_DE.UTF-8",
+                           "LANGUAGE": "de_DE:de"})
     ui = Ui(s, app)
 
     def shot(name, node):
@@ -35,19 +35,18 @@ def scenario(s):
         x, y = app.tray_icon_centre()
         # As in the English walk: a first click can be lost to a closing pop-up.
         for attempt in range(3):
-            s.click(x, y, button=3)
+            s.x.click(x, y, button=3)
             try:
                 return ui.wait_window(
                     timeout=3, what="the German tray menu",
                     pred=lambda w: w.find(role="menu item", name="Bellnote beenden") is not None)
-            except harness.Failure:
+            except Failure:
                 if attempt == 2:
-                    import atspi_view
-                    raise harness.Failure(atspi_view.dump_app(app.pid))
+                    raise Failure(s.atspi.dump_app(app.pid))
 
     def choose(caption):
         menu = open_menu()
-        s.click(*menu.find(role="menu item", name=caption).centre())
+        s.x.click(*menu.find(role="menu item", name=caption).centre())
         wait_for(lambda: ui.window(pred=lambda w: w.acc == menu.acc) is None, 5,
                  "the tray menu to close")
 
@@ -55,7 +54,7 @@ def scenario(s):
     items = [n.name for n in menu.find_all(role="menu item")]
     check(items == MENU, f"the German tray menu reads {items}")
     shot("tray-menu", menu)
-    s.key("Escape")
+    s.x.key("Escape")
     wait_for(lambda: ui.window(pred=lambda w: w.acc == menu.acc) is None, 5,
              "the tray menu to close")
 
@@ -89,4 +88,4 @@ def scenario(s):
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "german_session")
+    runner.main(scenario, "german_session")

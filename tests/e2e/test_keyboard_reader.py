@@ -7,9 +7,11 @@ internal object name."""
 import datetime as dt
 import re
 
-import harness
-from bellnote_ui import Ui, configured
-from harness import Entry, check, wait_for
+from bellnote_e2e import runner
+from bellnote_e2e.checks import Failure, check, wait_for
+from bellnote_e2e.schedule import Entry, now_second, read_schedule, write_schedule
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import Ui
 
 # What a person can point at or type into.
 CONTROL_ROLES = {"push button", "check box", "text", "entry", "combo box", "table",
@@ -52,7 +54,7 @@ def tab_walk(s, win, what):
     reached = []
     # A date box takes one Tab per field before it lets go.
     for _ in range(2 * len(focusable) + 4):
-        s.key("Tab")
+        s.x.key("Tab")
         wait_for(lambda: focused(win) is not None, 5, f"a focused control in {what}")
         n = focused(win)
         reached.append((n.role, n.name))
@@ -70,14 +72,14 @@ def focus_on(s, win, role, name, what):
         seen.append(n)
         if n is not None and n.role == role and n.name == name:
             return n
-        s.key("Tab")
+        s.x.key("Tab")
         wait_for(lambda: focused(win) is not None, 5, f"a focused control in {what}")
-    raise harness.Failure(f"{what}: Tab never reaches {role} {name!r}; it goes {seen}")
+    raise Failure(f"{what}: Tab never reaches {role} {name!r}; it goes {seen}")
 
 
 def answer_by_key(ui, text, key="Return"):
     box = ui.message_box(text)
-    ui.s.key(key)
+    ui.s.x.key(key)
     ui.v.wait_no_window(ui.app.pid, pred=lambda w: w.acc == box.acc, timeout=5,
                         what=f"{key} to close the message box {text!r}")
 
@@ -85,14 +87,14 @@ def answer_by_key(ui, text, key="Return"):
 def open_by_key(ui, letter):
     """The tray menu (the notification area needs the pointer), then the item's access key."""
     ui.open_tray_menu()
-    ui.s.key(letter)
+    ui.s.x.key(letter)
 
 
 def scenario(s):
     configured(s)
     entries = [Entry(dt.datetime(2031, 3, 7, 14, 5, 0), 0, "Dentist", 0),
                Entry(dt.datetime(2030, 1, 2, 9, 0, 0), 2, "Team meeting", 0)]
-    harness.write_schedule(s.schedule_file, entries)
+    write_schedule(s.schedule_file, entries)
     app = s.start_app()
     ui = Ui(s, app)
     v = s.atspi
@@ -104,7 +106,7 @@ def scenario(s):
     check("Contact" in about.description.split("\n"),
           f"the about box tells a reader {about.description!r}")
     check_names(ui, about, "about box")
-    s.key("Escape")
+    s.x.key("Escape")
     v.wait_no_window(app.pid, about.name, what="Escape to close the about box")
 
     # Settings: every control by Tab; Escape closes.
@@ -112,7 +114,7 @@ def scenario(s):
     settings = ui.settings_dialog()
     check_names(ui, settings, "settings dialog")
     tab_walk(s, settings, "settings dialog")
-    s.key("Escape")
+    s.x.key("Escape")
     v.wait_no_window(app.pid, "Bellnote - Settings", what="Escape to close the settings")
 
     # Entry form: every control by Tab; Return on "Return to Bellnote" closes it.
@@ -121,7 +123,7 @@ def scenario(s):
     check_names(ui, form, "entry form")
     tab_walk(s, form, "entry form")
     focus_on(s, form, "push button", "Return to Bellnote", "entry form")
-    s.key("Return")
+    s.x.key("Return")
     v.wait_no_window(app.pid, "New Bellnote", what="Return to close the entry form")
 
     # Status list: Delete and the Menu key on the grid, Escape closes.
@@ -132,58 +134,58 @@ def scenario(s):
     check_names(ui, status, "status list")
     tab_walk(s, status, "status list")
     focus_on(s, status, "table", "Bellnote entries", "status list")
-    s.key("Down")
-    s.key("Delete")
+    s.x.key("Down")
+    s.x.key("Delete")
     box = ui.message_box(contains="Delete Bellnote with message")
-    s.key("Escape")  # Cancel
+    s.x.key("Escape")  # Cancel
     wait_for(lambda: ui.window(pred=lambda w: w.role in ("alert", "dialog")) is None, 5,
              "Escape to cancel the deletion")
-    check(harness.read_schedule(s.schedule_file) == entries, "Cancel deleted an entry")
+    check(read_schedule(s.schedule_file) == entries, "Cancel deleted an entry")
     wait_for(lambda: focused(status) is not None and focused(status).role == "table", 5,
              "the focus back on the grid after the box")
-    s.key("Menu")
+    s.x.key("Menu")
     menu = ui.wait_window(pred=lambda w: w.find(role="menu item", name="Delete Bellnote")
                           is not None, what="the grid's pop-up menu by the Menu key")
-    s.key("d")
+    s.x.key("d")
     box = ui.message_box(contains="Delete Bellnote with message")
     check("Team meeting" in ui.box_text(box), f"the deletion asks {ui.box_text(box)!r}")
-    s.key("Return")  # OK
-    wait_for(lambda: harness.read_schedule(s.schedule_file) == entries[:1], 5,
+    s.x.key("Return")  # OK
+    wait_for(lambda: read_schedule(s.schedule_file) == entries[:1], 5,
              "the second entry to leave the file")
-    s.key("shift+F10")
+    s.x.key("shift+F10")
     menu = ui.wait_window(pred=lambda w: w.find(role="menu item", name="Delete Bellnote")
                           is not None, what="the grid's pop-up menu by Shift+F10")
-    s.key("Escape")
+    s.x.key("Escape")
     wait_for(lambda: ui.window(pred=lambda w: w.acc == menu.acc) is None, 5, "the menu to close")
-    s.key("Escape")
+    s.x.key("Escape")
     wait_for(lambda: status_list() is None, 5, "Escape to close the status list")
 
     # The alert: Tab leaves the minutes box; Delete edits it; Return delays.
     # Far enough off that the alert does not come while the form is being filled.
-    due = harness.now_second() + dt.timedelta(seconds=15)
+    due = now_second() + dt.timedelta(seconds=15)
     open_by_key(ui, "a")
     form = ui.editor()
     ui.fill_entry("Stretch your legs", due)
     focus_on(s, form, "push button", "Save Bellnote", "entry form")
-    s.key("Return")
+    s.x.key("Return")
     answer_by_key(ui, "Bellnote updated")
     focus_on(s, form, "push button", "Return to Bellnote", "entry form")
-    s.key("Return")
+    s.x.key("Return")
     alert = ui.wait_alert(timeout=30)
     check_names(ui, alert, "alert")
     tab_walk(s, alert, "alert")
     box = focus_on(s, alert, "text", "Delay minutes", "alert")
-    s.key("End", "BackSpace", "Home", "Delete", "5")
+    s.x.key("End", "BackSpace", "Home", "Delete", "5")
     wait_for(lambda: box.text() == "5", 5, f"the minutes box to read 5 (reads {box.text()!r})")
-    s.key("Tab")
+    s.x.key("Tab")
     wait_for(lambda: focused(alert) is not None and focused(alert).name == "Delay by", 5,
              "Tab to go on from the minutes box to Delay by")
-    s.key("Return")
+    s.x.key("Return")
     answer_by_key(ui, "Bellnote updated")
-    stored = [e for e in harness.read_schedule(s.schedule_file) if e.text == "Stretch your legs"]
+    stored = [e for e in read_schedule(s.schedule_file) if e.text == "Stretch your legs"]
     check(stored and stored[0].due == due + dt.timedelta(minutes=5),
           f"Delay by 5 by the keyboard left {stored}")
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "keyboard_reader")
+    runner.main(scenario, "keyboard_reader")

@@ -7,10 +7,12 @@ import datetime as dt
 import os
 import time
 
-import harness
-from bellnote_ui import Ui, configured
-from desktops import NoTraySession, quit_command
-from harness import Entry, alert_text, check, now_second, wait_for
+from bellnote_e2e import desktops, runner
+from bellnote_e2e.app import quit_command
+from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.schedule import Entry, alert_text, now_second, read_schedule, write_schedule
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import Ui
 
 NOTICE = ("No notification area was found. Bellnote keeps running and shows its alerts; its "
           "icon appears when a notification area starts (on GNOME: the AppIndicator extension). "
@@ -28,7 +30,7 @@ def stderr_of(s):
 def scenario(s):
     configured(s)
     due = now_second() + dt.timedelta(seconds=DUE_IN)
-    harness.write_schedule(s.schedule_file, [Entry(due, 0, MESSAGE, 0)])
+    write_schedule(s.schedule_file, [Entry(due, 0, MESSAGE, 0)])
     started = time.monotonic()
     app = s.start_app(wait_tray=False)
     ui = Ui(s, app)
@@ -52,7 +54,7 @@ def scenario(s):
     check(ui.alert_text(win) == alert_text(due, MESSAGE), f"the alert reads {ui.alert_text(win)!r}")
     ui.press(win, "&Ok")
     wait_for(lambda: ui.alert_window() is None, 5, "the alert to go")
-    check(harness.read_schedule(s.schedule_file) == [], "Ok did not acknowledge the entry")
+    check(read_schedule(s.schedule_file) == [], "Ok did not acknowledge the entry")
     time.sleep(1)
     notices = [line for line in stderr_of(s).splitlines() if "notification area" in line]
     check(notices == [NOTICE], f"the notice was not given once: {notices!r}")
@@ -71,4 +73,4 @@ def scenario(s):
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "no_tray", session_class=NoTraySession)
+    runner.main(scenario, "no_tray", desktop=desktops.no_tray())

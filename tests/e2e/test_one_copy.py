@@ -12,10 +12,13 @@ import hashlib
 import os
 import subprocess
 
-import harness
-from bellnote_ui import Ui, configured
-from harness import check, folder_key, lock_file, wait_for
-from test_second_start import check_handover, running_box
+from bellnote_e2e import runner
+from bellnote_e2e.app import App
+from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.locks import folder_key, lock_file
+from bellnote_e2e.second_start import check_handover, running_box
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import Ui
 
 NOBODY = 65534
 
@@ -82,8 +85,8 @@ def scenario(s):
         other = foreign_lock(runtimes["shared"],
                              [folder_key(s.files_dir) + ".lock", f"Bellnote-{by_path}.lock"])
     try:
-        proc = s._spawn([s.exe], "bellnote.log", env=env_with(s, runtimes["shared"]))
-        app = harness.App(s, proc=proc)
+        proc = s.spawn([s.exe], "bellnote.log", env=env_with(s, runtimes["shared"]))
+        app = App(s, proc=proc)
         ui = Ui(s, app)
         app.wait_tray_icon()
         check(running_box(ui) is None, "a start with a shared runtime folder was refused")
@@ -95,8 +98,8 @@ def scenario(s):
 
     for name, runtime in runtimes.items():
         print(f"second start with XDG_RUNTIME_DIR {name}")
-        proc = s._spawn([s.exe], "bellnote.log", env=env_with(s, runtime))
-        second = harness.App(s, proc=proc)
+        proc = s.spawn([s.exe], "bellnote.log", env=env_with(s, runtime))
+        second = App(s, proc=proc)
         second_ui = Ui(s, second)
         check_handover(s, second, second_ui, ui)
         check(running_box(second_ui) is None,
@@ -122,4 +125,4 @@ def scenario(s):
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "one_copy")
+    runner.main(scenario, "one_copy")

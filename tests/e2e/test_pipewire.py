@@ -7,10 +7,11 @@ The tray menu opens on this desktop as on the others."""
 import datetime as dt
 import time
 
-import harness
-from bellnote_ui import UPDATED_TEXT, Ui, configured
-from harness import Entry, alert_text, check, now_second, wait_for
-from pipewire_session import PipeWireSession
+from bellnote_e2e import desktops, runner
+from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.schedule import Entry, alert_text, now_second, read_schedule, write_schedule
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import UPDATED_TEXT, Ui
 
 MESSAGE = "Feed the cat"
 IDENTITY = {"application.name": "Bellnote", "media.role": "event", "media.name": "Alarm",
@@ -20,7 +21,7 @@ IDENTITY = {"application.name": "Bellnote", "media.role": "event", "media.name":
 def scenario(s):
     configured(s, sound=True)
     due = now_second() - dt.timedelta(seconds=30)
-    harness.write_schedule(s.schedule_file, [Entry(due, 1, MESSAGE, 0)])
+    write_schedule(s.schedule_file, [Entry(due, 1, MESSAGE, 0)])
     recorder = s.record()
     app = s.start_app()
     ui = Ui(s, app)
@@ -30,7 +31,7 @@ def scenario(s):
 
     # The alarm plays for most of each second: its stream is there to be seen.
     def bellnote_stream():
-        return next((p for p in s.playing_streams()
+        return next((p for p in s.sound.playing_streams()
                      if p.get("application.process.id") == str(app.pid)), None)
     props = wait_for(bellnote_stream, 5, "Bellnote's stream among the sink inputs")
     wrong = {k: props.get(k) for k, v in IDENTITY.items() if props.get(k) != v}
@@ -42,7 +43,7 @@ def scenario(s):
     ui.press(win, "&Ok")
     ui.answer(UPDATED_TEXT)
     wait_for(lambda: ui.alert_window() is None, 5, "the alert window to go")
-    entries = harness.read_schedule(s.schedule_file)
+    entries = read_schedule(s.schedule_file)
     check(entries == [Entry(due + dt.timedelta(days=1), 1, MESSAGE, 0)],
           f"after Ok the schedule file holds {entries}")
 
@@ -50,4 +51,4 @@ def scenario(s):
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "pipewire", session_class=PipeWireSession)
+    runner.main(scenario, "pipewire", desktop=desktops.pipewire())

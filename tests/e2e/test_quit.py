@@ -8,10 +8,11 @@ missing notification area comes meanwhile."""
 import os
 import time
 
-import harness
-from bellnote_ui import Ui, configured
-from desktops import other_copy, quit_command
-from harness import check, wait_for
+from bellnote_e2e import runner
+from bellnote_e2e.app import other_copy, quit_command
+from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import Ui
 
 NOTICE_AFTER = 7  # s: the notice would come 5 s after the start
 
@@ -54,4 +55,4 @@ def scenario(s):
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "quit")
+    runner.main(scenario, "quit")

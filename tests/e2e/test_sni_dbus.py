@@ -6,10 +6,10 @@ Left and middle clicks (Activate, SecondaryActivate) open nothing."""
 
 import time
 
-import harness
-import sni
-from bellnote_ui import MENU_CAPTIONS, Ui, configured
-from harness import check, wait_for
+from bellnote_e2e import desktops, runner, sni
+from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import MENU_CAPTIONS, Ui
 
 # Each window item's caption, and how its window is known on screen (they
 # stay open: each is told apart from the others).
@@ -30,7 +30,7 @@ def scenario(s):
     configured(s)
     app = s.start_app(wait_tray=False)
     ui = Ui(s, app)
-    item = s.wait_item(app)
+    item = s.items.wait(app)
     check(app.find_tray_icon() is None,
           "Bellnote's icon went into the XEmbed tray although a StatusNotifierItem host runs")
     tip = item.prop("ToolTip")
@@ -54,13 +54,13 @@ def scenario(s):
           f"a left or middle click opened {open_windows(ui) + s.atspi.popups(app.pid)}")
 
     # A host that asks for the menu itself: answered while the menu is open.
-    s.move(400, 300)
+    s.x.move(400, 300)
     item.context_menu(400, 300, timeout=CALL_TIMEOUT)
     shown = wait_for(
         lambda: ui.window(pred=lambda w: w.find(role="menu item", name="Close Bellnote")),
         5, "the menu that ContextMenu opens")
     check(ui.menu_items(shown) == MENU_CAPTIONS, f"ContextMenu shows {ui.menu_items(shown)}")
-    s.key("Escape")
+    s.x.key("Escape")
     wait_for(lambda: ui.window(pred=lambda w: w.acc == shown.acc) is None, 5,
              "Escape to close the menu")
 
@@ -69,7 +69,7 @@ def scenario(s):
         menu.about_to_show(timeout=CALL_TIMEOUT)
         menu.click(ids[caption], timeout=CALL_TIMEOUT)
         win = ui.wait_window(pred=is_window, what=f"the window of {caption!r}")
-        check(s.mapped_top_level(win.name, app.pid) is not None,
+        check(s.x.mapped_top_level(win.name, app.pid) is not None,
               f"{caption!r}: no viewable X window named {win.name!r}")
 
     # Close: the modal confirmation opens after the event has been answered,
@@ -79,8 +79,8 @@ def scenario(s):
     check(len(menu.layout()) == 5, "the menu does not answer while the confirmation is open")
     ui.press(box, "Cancel")
     app.wait_ended(timeout=5)
-    wait_for(lambda: not s.registered_items(), 5, "the item to leave the watcher")
+    wait_for(lambda: not s.items.registered(), 5, "the item to leave the watcher")
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "sni_dbus", session_class=sni.WatcherSession)
+    runner.main(scenario, "sni_dbus", desktop=desktops.sni_watcher())

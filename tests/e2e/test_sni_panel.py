@@ -7,10 +7,11 @@ window, and Close ends Bellnote after the confirmation."""
 import datetime as dt
 import time
 
-import harness
-import sni
-from bellnote_ui import MENU_CAPTIONS, Ui, configured, shown
-from harness import Entry, Failure, alert_text, check, wait_for
+from bellnote_e2e import desktops, runner
+from bellnote_e2e.checks import Failure, check, wait_for
+from bellnote_e2e.schedule import Entry, alert_text, now_second, read_schedule, write_schedule
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import MENU_CAPTIONS, Ui, shown
 
 MESSAGE = "Water the plants"
 LEAD = 5  # s from writing the schedule to the due second: room for start-up
@@ -26,7 +27,7 @@ def open_panel_menu(s, plugin_pid, x, y):
     # A click while a closing menu still holds the pointer only closes it; a
     # person clicks again.
     for attempt in range(3):
-        s.click(x, y, button=3)
+        s.x.click(x, y, button=3)
         try:
             return wait_for(lambda: len(panel_menu_items(s, plugin_pid)) == len(MENU_CAPTIONS)
                             and panel_menu_items(s, plugin_pid), 3 if attempt < 2 else 6,
@@ -41,35 +42,35 @@ def pick(s, plugin_pid, x, y, caption):
     names = [n.name for n in items]
     check(names == [shown(c) for c in MENU_CAPTIONS], f"the panel's menu reads {names}")
     item = items[names.index(shown(caption))]
-    s.click(*item.centre())
+    s.x.click(*item.centre())
     wait_for(lambda: not panel_menu_items(s, plugin_pid), 5, "the panel's menu to close")
     return names
 
 
 def scenario(s):
     configured(s)
-    due = harness.now_second() + dt.timedelta(seconds=LEAD)
-    harness.write_schedule(s.schedule_file, [Entry(due, 0, MESSAGE, 0)])
+    due = now_second() + dt.timedelta(seconds=LEAD)
+    write_schedule(s.schedule_file, [Entry(due, 0, MESSAGE, 0)])
     app = s.start_app(wait_tray=False)
     ui = Ui(s, app)
-    item = s.wait_item(app)
+    item = s.items.wait(app)
 
     # An alert comes on this desktop as on any other, and Ok takes it away.
     win = ui.wait_alert(timeout=LEAD + 10)
     check(ui.alert_text(win) == alert_text(due, MESSAGE), f"the alert reads {ui.alert_text(win)!r}")
     ui.press(win, "Ok")
     wait_for(lambda: ui.alert_window() is None, 5, "the alert to go")
-    check(harness.read_schedule(s.schedule_file) == [],
-          f"the schedule still holds {harness.read_schedule(s.schedule_file)}")
-    plugin_pid = s.plugin_pid()
+    check(read_schedule(s.schedule_file) == [],
+          f"the schedule still holds {read_schedule(s.schedule_file)}")
+    plugin_pid = s.panel.plugin_pid()
     # The plugin holds Bellnote's icon only: its window is the icon's place.
-    wait_for(lambda: s.geometry(s.plugin_window())[2] >= 16, 10,
+    wait_for(lambda: s.x.geometry(s.panel.plugin_window())[2] >= 16, 10,
              "room for the icon in the notification area")
-    px, py, pw, ph, _ = s.geometry(s.plugin_window())
+    px, py, pw, ph, _ = s.x.geometry(s.panel.plugin_window())
     x, y = px + pw // 2, py + ph // 2
 
     for button, which in ((1, "left"), (2, "middle")):
-        s.click(x, y, button=button)
+        s.x.click(x, y, button=button)
         time.sleep(0.7)
         check(not ui.windows() and not s.atspi.popups(app.pid)
               and not panel_menu_items(s, plugin_pid),
@@ -78,9 +79,9 @@ def scenario(s):
     pick(s, plugin_pid, x, y, "A&bout Bellnote")
     about = ui.wait_window(pred=lambda w: w.name.startswith("Bellnote  Version"),
                            what="the about box")
-    check(s.mapped_top_level(about.name, app.pid) is not None,
+    check(s.x.mapped_top_level(about.name, app.pid) is not None,
           "no viewable X window for the about box")
-    s.key("Escape")
+    s.x.key("Escape")
     ui.v.wait_no_window(app.pid, pred=lambda w: w.acc == about.acc, timeout=5,
                         what="Escape to close the about box")
 
@@ -88,9 +89,9 @@ def scenario(s):
     box = ui.message_box(contains="If you close Bellnote Now")
     ui.press(box, "Cancel")
     app.wait_ended(timeout=5)
-    wait_for(lambda: all(i.partition("/")[0] != item.service for i in s.registered_items()),
+    wait_for(lambda: all(i.partition("/")[0] != item.service for i in s.items.registered()),
              5, "the icon to leave the panel")
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "sni_panel", session_class=sni.PanelSession)
+    runner.main(scenario, "sni_panel", desktop=desktops.xfce_panel())

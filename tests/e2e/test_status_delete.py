@@ -3,9 +3,11 @@ Cancel keeps it, OK removes it from the list and from the schedule file."""
 
 import datetime as dt
 
-import harness
-from bellnote_ui import Ui, configured, expected_rows, rows
-from harness import Entry, check, wait_for
+from bellnote_e2e import runner
+from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.schedule import Entry, read_schedule, write_schedule
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import Ui, expected_rows, rows
 
 ENTRIES = [
     Entry(dt.datetime(2031, 3, 7, 14, 5, 0), 0, "Dentist, bring the card", 0),
@@ -16,7 +18,7 @@ ENTRIES = [
 
 def scenario(s):
     configured(s)
-    harness.write_schedule(s.schedule_file, ENTRIES)
+    write_schedule(s.schedule_file, ENTRIES)
     app = s.start_app()
     ui = Ui(s, app)
 
@@ -29,12 +31,12 @@ def scenario(s):
 
     def delete_row(row, answer):
         cell = grid.table_cell(row, 2)
-        s.click(*cell.centre())
+        s.x.click(*cell.centre())
         wait_for(lambda: grid.table_cell(row, 2).has("SELECTED"), 5, f"row {row + 1} selected")
-        s.click(*grid.table_cell(row, 2).centre(), button=3)
+        s.x.click(*grid.table_cell(row, 2).centre(), button=3)
         menu = ui.wait_window(pred=lambda w: w.find(role="menu item", name="Delete Bellnote")
                               is not None, what="the grid's pop-up menu")
-        s.click(*menu.find(role="menu item", name="Delete Bellnote").centre())
+        s.x.click(*menu.find(role="menu item", name="Delete Bellnote").centre())
         box = ui.message_box(contains="Delete Bellnote with message")
         text = ui.box_text(box).replace("\r\n", "\n")
         check(text == f"Delete Bellnote with message \n{ENTRIES[row].text}",
@@ -46,15 +48,15 @@ def scenario(s):
 
     delete_row(1, "Cancel")
     check(rows(grid) == expected_rows(ENTRIES), f"after Cancel the list shows {rows(grid)}")
-    check(harness.read_schedule(s.schedule_file) == ENTRIES, "Cancel changed the schedule file")
+    check(read_schedule(s.schedule_file) == ENTRIES, "Cancel changed the schedule file")
 
     delete_row(1, "OK")
     left = [ENTRIES[0], ENTRIES[2]]
     wait_for(lambda: rows(grid) == expected_rows(left), 5,
              f"the list without the deleted entry (shows {rows(grid)})")
-    entries = harness.read_schedule(s.schedule_file)
+    entries = read_schedule(s.schedule_file)
     check(entries == left, f"after the deletion the schedule file holds {entries}")
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "status_delete")
+    runner.main(scenario, "status_delete")

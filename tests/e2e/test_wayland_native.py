@@ -10,13 +10,14 @@ closes its notification.
 The menu that the icon exports to the panel opens the about box."""
 
 import datetime as dt
-import functools
 
-import desktops
-import harness
-import wayland
-from bellnote_ui import Ui, configured
-from harness import Entry, alert_text, check, wait_for
+from bellnote_e2e import desktops, runner, steps
+from bellnote_e2e.app import quit_command
+from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.notifications import start_server
+from bellnote_e2e.schedule import Entry, alert_text, now_second, read_schedule, write_schedule
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import Ui
 
 MESSAGE = "Call <Ann> & Bob"
 LEAD = 5  # s from writing the schedule to the due second: room for start-up
@@ -47,16 +48,16 @@ def wait_calls(server, expected, what):
 
 
 def scenario(s):
-    server = s.start_notification_server(("body", "body-markup"))
+    server = start_server(s, ("body", "body-markup"))
     configured(s, battery_alarm=True, threshold=10)
-    due = harness.now_second() + dt.timedelta(seconds=LEAD)
-    harness.write_schedule(s.schedule_file, [Entry(due, 0, MESSAGE, 0)])
+    due = now_second() + dt.timedelta(seconds=LEAD)
+    write_schedule(s.schedule_file, [Entry(due, 0, MESSAGE, 0)])
     app = s.start_app(battery=50)
     ui = Ui(s, app)
     check(not notifications(server), "a notification came before the alert")
 
     win = ui.wait_alert(timeout=LEAD + 10)
-    platform = s.qt_platform_of(app.pid)
+    platform = app.qt_platform()
     check(platform == "wayland", f"Bellnote runs on the {platform} platform")
     entry_text = alert_text(due, MESSAGE)
     check(ui.alert_text(win) == entry_text, f"the alert reads {ui.alert_text(win)!r}")
@@ -74,7 +75,7 @@ def scenario(s):
     # alert comes back at the next tick, a new notification (43). Should the
     # tick fall in the very pass of the click, the alert never left and the
     # notification is replaced instead.
-    wayland.press(ui.button(ui.alert_window(), "Ok"))
+    s.atspi.press(ui.button(ui.alert_window(), "Ok"))
     wait_for(lambda: len(notifications(server)) > len(calls), 5, "the notification to change")
     if notifications(server)[len(calls)] == notify(entry_text, 42):
         calls += [notify(entry_text, 42)]
@@ -87,35 +88,35 @@ def scenario(s):
     wait_for(lambda: ui.alert_window() and ui.alert_text(ui.alert_window()) == entry_text, 5,
              "the entry's alert again")
 
-    wayland.press(ui.button(ui.alert_window(), "Ok"))
+    s.atspi.press(ui.button(ui.alert_window(), "Ok"))
     wait_calls(server, calls + [close(shown_id)], "the notification to close")
     wait_for(lambda: ui.alert_window() is None, 5, "the alert to go")
-    check(harness.read_schedule(s.schedule_file) == [],
-          f"the schedule still holds {harness.read_schedule(s.schedule_file)}")
+    check(read_schedule(s.schedule_file) == [],
+          f"the schedule still holds {read_schedule(s.schedule_file)}")
     check(notifications(server) == calls + [close(shown_id)],
           f"more calls: {notifications(server)}")
     check(app.running(), "Bellnote ended")
     # The panel's way into the menu: the one the icon exports.
-    wayland.menu_opens_about(s, app, ui)
+    steps.menu_opens_about(s, app, ui)
 
     # Ending Bellnote takes its notification with it: `Bellnote --quit` while
     # a new alert is up.
-    ended = desktops.quit_command(s)
+    ended = quit_command(s)
     check(ended.returncode == 0, f"--quit ended with {ended.returncode}: {ended.stderr}")
     wait_for(lambda: not app.running(), 10, "Bellnote to end")
-    due = harness.now_second() + dt.timedelta(seconds=LEAD)
-    harness.write_schedule(s.schedule_file, [Entry(due, 0, MESSAGE, 0)])
+    due = now_second() + dt.timedelta(seconds=LEAD)
+    write_schedule(s.schedule_file, [Entry(due, 0, MESSAGE, 0)])
     app = s.start_app(battery=50)
     ui = Ui(s, app)
     ui.wait_alert(timeout=LEAD + 10)
     calls += [close(shown_id), notify(alert_text(due, MESSAGE))]
     wait_calls(server, calls, "the new alert's notification")
-    ended = desktops.quit_command(s)
+    ended = quit_command(s)
     check(ended.returncode == 0, f"--quit ended with {ended.returncode}: {ended.stderr}")
     wait_for(lambda: not app.running(), 10, "Bellnote to end")
     wait_calls(server, calls + [close(shown_id + 1)], "the notification to close as Bellnote ends")
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "wayland_native",
-                 session_class=functools.partial(wayland.WaylandSession, xwayland=False))
+    runner.main(scenario, "wayland_native",
+                desktop=desktops.wayland("weston", xwayland=False))

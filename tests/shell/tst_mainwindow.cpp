@@ -145,10 +145,11 @@ private slots:
         QVERIFY(!f.window.isVisible());
     }
 
-    // The desktop hears of the alert whenever it shows, with the text it
-    // shows then, and when it goes.
+    // Where no window stays on top (native Wayland) the desktop hears of the
+    // alert whenever it shows, with the text it shows then, and when it goes.
     void alertReachesTheNotifier() {
         ShellFixture f;
+        f.cover.onTop = false;
         f.form.setAlertText(QStringLiteral("first"));
         f.form.showAlert();
         f.form.setAlertText(QStringLiteral("second"));

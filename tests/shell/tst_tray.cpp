@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "platform/ConfigKeys.h"
+#include "shell/BellIcon.h"
 
 #include "about/AboutBox.h"
 #include "editor/EntryForm.h"
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+
+#include <optional>
 
 // Counts the times a widget is shown.
 class ShowCounter : public QObject {
@@ -33,11 +36,30 @@ private:
     int& count_;
 };
 
+// A main window started before there is a notification area.
+struct NoTrayYet {
+    NoTrayYet() {
+        fake.tray.present = false;
+        fake.set(ConfigKeys::BatAlrm, QStringLiteral("0"));
+        fake.set(ConfigKeys::Startup, QStringLiteral("0"));
+        form.emplace(fake.services, store);
+    }
+    QSystemTrayIcon* icon() { return form->trayMenu().systray().icon(); }
+    QList<QSystemTrayIcon*> icons() {
+        return form->trayMenu().systray().findChildren<QSystemTrayIcon*>();
+    }
+
+    FakeServices fake;
+    ScheduleStore store{fake.folder.path(), fake.serial, fake.boxes, fake.end};
+    std::optional<MainWindow> form;
+};
+
 class TestTray : public QObject {
     Q_OBJECT
 private slots:
     void hookStateMachine() {
-        Systray tray;
+        FakeTrayPresence presence;
+        Systray tray(presence);
         QSystemTrayIcon* icon = child<QSystemTrayIcon>(&tray, "TrayIcon");
         int first = 0, second = 0;
         tray.UnhookTrayWindow(); // without a hook: nothing, so the next hook takes effect
@@ -65,7 +87,8 @@ private slots:
     }
 
     void iconSignalReachesTheHandler() {
-        Systray tray;
+        FakeTrayPresence presence;
+        Systray tray(presence);
         QSystemTrayIcon* icon = child<QSystemTrayIcon>(&tray, "TrayIcon");
         int calls = 0;
         tray.HookTrayWindow([&] { ++calls; });
@@ -75,13 +98,77 @@ private slots:
     }
 
     void addAndRemoveIcon() {
-        Systray tray;
+        FakeTrayPresence presence;
+        Systray tray(presence);
         QSystemTrayIcon* icon = child<QSystemTrayIcon>(&tray, "TrayIcon");
         tray.AddTrayIcon(QIcon(), QStringLiteral("Bellnote is ON"));
         QVERIFY(icon->isVisible());
         QCOMPARE(icon->toolTip(), QStringLiteral("Bellnote is ON"));
         tray.RemoveTrayIcon();
         QVERIFY(!icon->isVisible());
+    }
+
+    // No icon is made while there is no notification area (the toolkit would
+    // settle on the kind it finds first); it comes, whole, with the first one.
+    void theIconComesWithTheNotificationArea() {
+        NoTrayYet f;
+        f.form->Form_Load();
+        QVERIFY(!f.icon());
+        QVERIFY(f.icons().isEmpty());
+        QCOMPARE(f.fake.tray.waiting.size(), size_t(1));
+
+        f.fake.tray.appear();
+        QSystemTrayIcon* icon = f.icon();
+        QVERIFY(icon);
+        QCOMPARE(f.icons(), QList<QSystemTrayIcon*>{icon});
+        QCOMPARE(icon->objectName(), QStringLiteral("TrayIcon"));
+        QVERIFY(icon->isVisible());
+        QCOMPARE(icon->toolTip(), QStringLiteral("Bellnote is ON"));
+        QVERIFY(!icon->icon().isNull());
+        QCOMPARE(icon->contextMenu(), f.form->trayMenu().RTMenu());
+        // Hooked as at the start: only the right button opens the menu.
+        MenuWatch watch(f.form->trayMenu().RTMenu());
+        for (auto reason :
+             {QSystemTrayIcon::Trigger, QSystemTrayIcon::MiddleClick, QSystemTrayIcon::DoubleClick})
+            emit icon->activated(reason);
+        QVERIFY(!watch.opened);
+        emit icon->activated(QSystemTrayIcon::Context);
+        QVERIFY(watch.opened);
+        f.form->trayMenu().RTMenu()->close();
+    }
+
+    // What was asked of the icon before it existed holds when it comes.
+    void theIconTakesWhatWasAskedBeforeIt_data() {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("added") << false;
+        QTest::newRow("added and removed") << true;
+    }
+    void theIconTakesWhatWasAskedBeforeIt() {
+        QFETCH(bool, removed);
+        FakeTrayPresence presence;
+        presence.present = false;
+        Systray tray(presence);
+        QMenu menu;
+        tray.SetTrayMenu(&menu);
+        tray.AddTrayIcon(bellIcon(), QStringLiteral("tip"));
+        if (removed)
+            tray.RemoveTrayIcon();
+        QVERIFY(!tray.icon());
+        presence.appear();
+        QVERIFY(tray.icon());
+        QCOMPARE(tray.icon()->isVisible(), !removed);
+        QCOMPARE(tray.icon()->toolTip(), QStringLiteral("tip"));
+        QCOMPARE(tray.icon()->contextMenu(), &menu);
+    }
+
+    // A notification area that comes after the icon's owner has gone finds
+    // nothing to do.
+    void aNotificationAreaAfterTheEndTouchesNothing() {
+        FakeTrayPresence presence;
+        presence.present = false;
+        { Systray tray(presence); }
+        presence.appear();
+        QVERIFY(presence.waiting.empty());
     }
 
     void menuHasTheFiveItems() {

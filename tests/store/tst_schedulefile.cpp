@@ -363,7 +363,7 @@ private slots:
         s.folder.write("Bellnote.rsf", "1\r\n");
         s.mod.LoadSchedule();
         QCOMPARE(failureNumber([&] { s.mod.MoveEntry(0, "a\r\nb"); }), 5);
-        QCOMPARE(failureNumber([&] { s.mod.CheckEntry("a\r\nb"); }), 5);
+        QCOMPARE(failureNumber([&] { s.mod.AppendEntry("a\r\nb"); }), 5);
         QCOMPARE(s.file(), QByteArray("1\r\n"));
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AlertCover.h"
 #include "platform/AlertNotifier.h"
 #include "platform/Autostart.h"
 #include "platform/Battery.h"
@@ -8,13 +9,17 @@
 #include "platform/Launcher.h"
 #include "platform/Services.h"
 #include "platform/Sound.h"
+#include "platform/TrayPresence.h"
 #include "support/FakeSettings.h"
 #include "support/Fakes.h"
 #include "support/TempFolder.h"
 
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class FakeBattery : public Battery {
 public:
@@ -74,6 +79,45 @@ public:
     QStringList calls;
 };
 
+// A window system that keeps a window on top when asked (or, with
+// `onTop` false, none at all), where another window covers the alert while
+// `coveredNow` says so. Records the windows it was asked about.
+class FakeAlertCover : public AlertCover {
+public:
+    bool staysOnTop() const override { return onTop; }
+    bool covered(quintptr window) override {
+        asked << window;
+        return coveredNow;
+    }
+    bool onTop = true;
+    bool coveredNow = false;
+    QList<quintptr> asked;
+};
+
+// A notification area there from the start, or, with `present` false, one
+// that starts when the test says (appear()).
+class FakeTrayPresence : public TrayPresence {
+public:
+    bool available() const override {
+        ++checks;
+        return present;
+    }
+    void whenAvailable(std::function<void()> appeared) override {
+        if (present)
+            appeared();
+        else
+            waiting.push_back(std::move(appeared));
+    }
+    void appear() {
+        present = true;
+        for (const auto& appeared : std::exchange(waiting, {}))
+            appeared();
+    }
+    bool present = true;
+    mutable int checks = 0;
+    std::vector<std::function<void()>> waiting;
+};
+
 // Records each request and answers from a script (cancel when it is empty).
 class FakeFileDialogs : public FileDialogs {
 public:
@@ -107,7 +151,9 @@ struct FakeServices {
                                         .battery = battery,
                                         .sound = sound,
                                         .launcher = launcher,
-                                        .notifier = notifier} {}
+                                        .notifier = notifier,
+                                        .cover = cover,
+                                        .tray = tray} {}
 
     void set(const QString& path, const QString& value) { settings.RegWrite(path, value); }
     // The stored value, or "<absent>".
@@ -131,5 +177,7 @@ struct FakeServices {
     FakeSound sound;
     FakeLauncher launcher;
     FakeAlertNotifier notifier;
+    FakeAlertCover cover;
+    FakeTrayPresence tray;
     Services services;
 };

@@ -66,6 +66,33 @@ private slots:
         QCOMPARE(window.pos(), area.center() - QPoint(99, 49));
     }
 
+    // The frame arrives once the window shows; the window is centred with it.
+    void frameCentredOnceShown() {
+        QWidget window;
+        window.setFixedSize(200, 100);
+        centreOnScreen(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect frame = window.frameGeometry();
+        QVERIFY2(frame != window.geometry(), "this platform gives the window no frame");
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QTRY_COMPARE(window.frameGeometry().center(), area.center());
+    }
+
+    // Moved by a person after it was centred, the window stays where it was put.
+    void movedWindowStays() {
+        QWidget window;
+        window.setFixedSize(200, 100);
+        centreOnScreen(window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QTRY_COMPARE(window.frameGeometry().center(), area.center());
+        window.move(area.topLeft() + QPoint(30, 40));
+        QTest::qWait(50);
+        QCOMPARE(window.pos(), area.topLeft() + QPoint(30, 40));
+    }
+
     void roomyBoxIsKept() {
         QWidget parent;
         auto* button = new QPushButton(QStringLiteral("&Ok"), &parent);

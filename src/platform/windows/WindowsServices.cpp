@@ -1,5 +1,6 @@
 #include "platform/SystemServices.h"
 
+#include "platform/AlertCover.h"
 #include "platform/AlertNotifier.h"
 #include "platform/Clock.h"
 #include "platform/NotifyingProgramEnd.h"
@@ -10,12 +11,14 @@
 #include "platform/windows/RegistrySettings.h"
 #include "platform/windows/RunKeyAutostart.h"
 #include "platform/windows/ShellLauncher.h"
+#include "platform/windows/ShellTrayPresence.h"
 #include "platform/windows/VolumeSerial.h"
 #include "platform/windows/WinMmSound.h"
 
 namespace {
 
-// Windows keeps the alert window on top by itself: no notification goes with it.
+// Windows keeps the alert window on top by itself: no notification goes with
+// it, and nothing covers it.
 class WindowsServices : public SystemServices {
 public:
     explicit WindowsServices(const SystemPlaces& places)
@@ -32,7 +35,9 @@ public:
                                                     .battery = battery_,
                                                     .sound = sound_,
                                                     .launcher = launcher_,
-                                                    .notifier = notifier_} {
+                                                    .notifier = notifier_,
+                                                    .cover = cover_,
+                                                    .tray = tray_} {
         // What an earlier copy kept for the whole machine becomes this user's.
         settings_.importOnFirstStart();
     }
@@ -46,6 +51,9 @@ private:
     WidgetMessageBoxes boxes_;
     QtFileDialogs dialogs_;
     NoAlertNotifier notifier_;
+    // A window kept on top stays on top on Windows.
+    NoAlertCover cover_;
+    ShellTrayPresence tray_;
     ImmediateProgramEnd immediateEnd_;
     NotifyingProgramEnd end_;
     VolumeSerial serial_;

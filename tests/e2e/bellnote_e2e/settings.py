@@ -42,3 +42,10 @@ def write_values(path, values):
         for name, value in values.items():
             assert value.isdigit(), "only plain numbers need no INI quoting"
             f.write(f"{PREFIX}{name}={value}\n")
+
+
+def configured(session, sound=False, battery_alarm=False, threshold=10):
+    """Settings as the dialog leaves them, so Bellnote starts straight into the tray."""
+    write_values(session.registry_file,
+                 {"STARTUP": "0", "SOUND": "1" if sound else "0",
+                  "BAT_ALRM": "1" if battery_alarm else "0", "BAT_ALRM_VAL": str(threshold)})

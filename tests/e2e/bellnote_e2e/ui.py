@@ -5,7 +5,8 @@ list. Every step waits for what a person would wait for, with a bound."""
 import datetime as dt
 import time
 
-from harness import Failure, check, now_second, wait_for
+from .checks import Failure, check, wait_for
+from .schedule import now_second
 
 MENU_CAPTIONS = ["A&bout Bellnote", "&Add New Bellnote", "&Display Status", "&Settings",
                  "&Close Bellnote"]
@@ -45,7 +46,7 @@ class Ui:
 
     def press(self, win, caption):
         x, y = self.button(win, caption).centre()
-        self.s.click(x, y)
+        self.s.x.click(x, y)
 
     def texts(self, win):
         return self.v.window_texts(win)
@@ -88,7 +89,7 @@ class Ui:
         # A click that comes while a pop-up that is closing still holds the
         # pointer only closes it; a person clicks again.
         for attempt in range(3):
-            self.s.click(x, y, button=3)
+            self.s.x.click(x, y, button=3)
             try:
                 return wait_for(menu, 2 if attempt < 2 else 5, "the tray menu")
             except Failure:
@@ -100,7 +101,7 @@ class Ui:
         menu = self.open_tray_menu()
         items = self.menu_items(menu)
         check(items == MENU_CAPTIONS, f"the tray menu holds {items}")
-        self.s.key("Escape")
+        self.s.x.key("Escape")
         wait_for(lambda: self.window(pred=lambda w: w.acc == menu.acc) is None, 5,
                  "the menu to close")
 
@@ -120,15 +121,15 @@ class Ui:
         item = menu.find(role="menu item", name=shown(caption))
         check(item is not None, f"no item {shown(caption)!r} in the tray menu: {self.menu_items(menu)}")
         x, y = item.centre()
-        self.s.click(x, y)
+        self.s.x.click(x, y)
         wait_for(lambda: self.window(pred=lambda w: w.acc == menu.acc) is None, 5,
                  "the tray menu to close")
 
     def tooltip(self):
         """Hovers over the icon as a person would and reads the tip."""
         x, y = self.app.tray_icon_centre()
-        self.s.move(x - 3, y - 3)
-        self.s.move(x, y)
+        self.s.x.move(x - 3, y - 3)
+        self.s.x.move(x, y)
         tip = self.wait_window(role="tool tip", timeout=8, what="the icon's tool tip")
         return tip.name or " ".join(self.texts(tip))
 
@@ -140,18 +141,18 @@ class Ui:
         box = win.find(role="check box", pred=lambda n: n.name.startswith(shown(caption_start)))
         check(box is not None, f"no check box {caption_start!r} in {win}")
         if box.checked() != on:
-            self.s.click(*box.centre())
+            self.s.x.click(*box.centre())
             wait_for(lambda: box.checked() == on, 5, f"the check box {caption_start!r}")
 
     def set_text(self, node, text):
-        self.s.click(*node.centre())
+        self.s.x.click(*node.centre())
         # End and Backspace: some boxes take no control keys such as Ctrl+A.
         old = node.text()
-        self.s.key("End")
+        self.s.x.key("End")
         if old:
-            self.s.key(*(["BackSpace"] * len(old)))
+            self.s.x.key(*(["BackSpace"] * len(old)))
         if text:
-            self.s.type(text)
+            self.s.x.type(text)
         wait_for(lambda: node.text() == text, 5, f"{node} to read {text!r}")
 
     def configure(self, sound=False, battery_alarm=False, threshold=None, startup=False):
@@ -193,14 +194,14 @@ class Ui:
     def select_in_list(self, combo, index, expected):
         """Picks item `index` of a drop-down list as a person does with the
         keyboard: open it, Home, Down, Return."""
-        self.s.click(*combo.centre())
+        self.s.x.click(*combo.centre())
         wait_for(lambda: any(w.find(role="list item", name=expected) is not None
                              or w.role == "list" for w in self.v.popups(self.app.pid)),
                  5, f"the list of {combo.name!r} to open")
-        self.s.key("Home")
+        self.s.x.key("Home")
         if index:
-            self.s.key(*(["Down"] * index))
-        self.s.key("Return")
+            self.s.x.key(*(["Down"] * index))
+        self.s.x.key("Return")
         wait_for(lambda: combo.name == expected, 5,
                  f"the drop-down list to show {expected!r} (shows {combo.name!r})")
 
@@ -243,13 +244,6 @@ class Ui:
 
     def alert_text(self, win):
         return win.find(name="Alert").text()
-
-
-def configured(session, sound=False, battery_alarm=False, threshold=10):
-    """Settings as the dialog leaves them, so Bellnote starts straight into the tray."""
-    session.write_registry({"STARTUP": "0", "SOUND": "1" if sound else "0",
-                            "BAT_ALRM": "1" if battery_alarm else "0",
-                            "BAT_ALRM_VAL": str(threshold)})
 
 
 def rows(grid):

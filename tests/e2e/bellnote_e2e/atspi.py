@@ -1,13 +1,13 @@
 """What a person sees of a program, read through AT-SPI: windows, their
 controls, texts and places on screen. Import only after the session's DISPLAY
-and DBUS_SESSION_BUS_ADDRESS are in os.environ."""
+and DBUS_SESSION_BUS_ADDRESS are in os.environ (Session.atspi does)."""
 
 import gi
 
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi, GLib  # noqa: E402
 
-from harness import Failure, wait_for  # noqa: E402
+from .checks import Failure, check, wait_for  # noqa: E402
 
 # Pop-up windows (menus, the lists of drop-down boxes) are not children of
 # their application in the tree; they announce themselves when they show.
@@ -217,3 +217,11 @@ def window_texts(w):
 def dump_app(pid):
     app = app_node(pid)
     return app.dump() if app else f"(no accessible application for pid {pid})"
+
+
+def press(node, action="Press"):
+    """Does a control's accessible action: no pointer or keyboard needed, so it
+    works on a native Wayland display too."""
+    names = node.actions()
+    check(action in names, f"{node} has no action {action!r}: {names}")
+    Atspi.Action.do_action(node.acc, names.index(action))

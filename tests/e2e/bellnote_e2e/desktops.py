@@ -1,0 +1,68 @@
+"""The desktops the tests run Bellnote on, each put together from its parts:
+a display, the tray hosts on it (none, one, or an XEmbed tray beside a
+StatusNotifierWatcher), a window manager where one is wanted, and a sound
+server. The session starts the parts in this order: a display that needs no
+bus, the session's D-Bus, the sound server, a display that needs the bus, the
+window manager, the tray hosts in the order given."""
+
+from .openbox import Openbox
+from .sni import SniWatcher, XfcePanel
+from .sound import PipeWire, PulseAudio
+from .trays import Trayer
+from .wayland import KWin, Weston
+from .x11 import Xvfb
+
+
+class Desktop:
+    def __init__(self, display, sound, trays=(), window_manager=None):
+        self.display = display
+        self.sound = sound
+        self.trays = list(trays)
+        self.window_manager = window_manager
+
+    def parts(self):
+        return [p for p in (self.display, self.sound, self.window_manager, *self.trays)
+                if p is not None]
+
+    def find(self, kind):
+        """The part of that class, or None."""
+        return next((p for p in self.parts() if isinstance(p, kind)), None)
+
+
+def xembed():
+    """X11 with an XEmbed tray (trayer), no window manager, PulseAudio."""
+    return Desktop(Xvfb(), PulseAudio(), [Trayer()])
+
+
+def no_tray():
+    """A desktop without a notification area (GNOME without its extension)."""
+    return Desktop(Xvfb(), PulseAudio())
+
+
+def openbox():
+    """Openbox manages the windows, beside trayer's tray."""
+    return Desktop(Xvfb(), PulseAudio(), [Trayer()], Openbox())
+
+
+def sni_watcher():
+    """The XEmbed tray and a StatusNotifierWatcher of the tests' own, started
+    after it, so Qt finds a host and exports its icon."""
+    return Desktop(Xvfb(), PulseAudio(), [Trayer(), SniWatcher()])
+
+
+def xfce_panel():
+    """Xfce's panel with its notification area, a StatusNotifierItem host."""
+    return Desktop(Xvfb(), PulseAudio(), [XfcePanel()])
+
+
+def pipewire():
+    """The XEmbed desktop with PipeWire's pulse server as the sound server."""
+    return Desktop(Xvfb(), PipeWire(), [Trayer()])
+
+
+def wayland(compositor="weston", xwayland=True):
+    """A Wayland compositor with a panel's notification area, as a Plasma
+    desktop has (without one Bellnote says so in a box after a few seconds,
+    over the alert)."""
+    display = {"weston": Weston, "kwin": KWin}[compositor](xwayland)
+    return Desktop(display, PulseAudio(), [SniWatcher()])

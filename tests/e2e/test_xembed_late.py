@@ -1,0 +1,58 @@
+"""An XEmbed tray (trayer) starts a moment after Bellnote: Bellnote's icon
+is embedded in it within a few seconds, opens the tray menu on the right
+button, and no "No notification area" notice comes, neither as a box nor on
+standard error."""
+
+import os
+import time
+
+import harness
+from bellnote_ui import Ui, configured
+from desktops import quit_command
+from harness import check, wait_for
+
+TRAY_AFTER = 1.5  # s after Bellnote's start
+NOTICE_DELAY = 5  # s: when Bellnote looks for a notification area to tell of none
+
+
+class LateTraySession(harness.Session):
+    """trayer, started only when the test says so."""
+
+    def _start_trayer(self):
+        pass
+
+    def start_tray(self):
+        harness.Session._start_trayer(self)
+
+
+def notices(s):
+    with open(os.path.join(s.logs, "bellnote.log"), errors="replace") as f:
+        return [line for line in f.read().splitlines() if "notification area" in line]
+
+
+def scenario(s):
+    configured(s)
+    app = s.start_app(wait_tray=False)
+    ui = Ui(s, app)
+    time.sleep(TRAY_AFTER)
+    check(app.running(), "Bellnote ended before the tray started")
+    s.start_tray()
+    tray_up = time.monotonic() - app.started
+    app.wait_tray_icon(timeout=10)
+    print(f"the tray was up {tray_up:.1f} s after Bellnote's start; the icon was in it "
+          f"{time.monotonic() - app.started:.1f} s after it")
+    ui.check_tray_menu()
+
+    wait_for(lambda: time.monotonic() - app.started > NOTICE_DELAY + 3, NOTICE_DELAY + 5,
+             "the notice's delay to pass")
+    boxes = [w for w in ui.windows() if w.role in ("alert", "dialog")]
+    check(not boxes, f"a box came although the tray did: {[w.name for w in boxes]}")
+    check(not notices(s), f"standard error has {notices(s)!r}")
+
+    ended = quit_command(s)
+    check(ended.returncode == 0, f"Bellnote --quit ended with {ended.returncode}: {ended.stderr}")
+    app.wait_ended(timeout=5)
+
+
+if __name__ == "__main__":
+    harness.main(scenario, "xembed_late", session_class=LateTraySession)
