@@ -14,6 +14,8 @@ packages=(
   libsndfile1-dev libpulse-dev libbenchmark-dev
   # the X desktop read directly: the XEmbed tray, a full-screen window over the alert
   libxcb1-dev libx11-dev
+  # iCalendar import and export
+  libical-dev
   # translations: lrelease/lupdate, and Qt's own catalogues (OK, Cancel, ...)
   qt6-l10n-tools qt6-tools-dev qt6-translations-l10n
   fonts-dejavu-core
@@ -28,6 +30,8 @@ test_packages=(
   # autostart entry, launcher, metainfo and package checks
   desktop-file-utils appstream lintian
   libglib2.0-bin python3-gi gir1.2-glib-2.0
+  # time zones for the iCalendar tests
+  tzdata
   # sound
   pulseaudio pulseaudio-utils sox
   # PipeWire as the sound server (its pulse server and session manager)

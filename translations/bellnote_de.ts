@@ -233,6 +233,16 @@
     </message>
 </context>
 <context>
+    <name>ScheduleConversion</name>
+    <message numerus="yes">
+        <source>This schedule was written on another computer. Convert its %n entries for this computer?</source>
+        <translation>
+            <numerusform>Diese Erinnerungsliste wurde auf einem anderen Computer geschrieben. Ihre %n Erinnerung für diesen Computer umwandeln?</numerusform>
+            <numerusform>Diese Erinnerungsliste wurde auf einem anderen Computer geschrieben. Ihre %n Erinnerungen für diesen Computer umwandeln?</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ScheduleStore</name>
     <message>
         <source>Corrupt Installation, Uninstall Bellnote and Reinstall the same !</source>
@@ -295,6 +305,10 @@
     <message>
         <source>Start at Windows startup</source>
         <translation>Mit Windows starten</translation>
+    </message>
+    <message>
+        <source>Not all settings could be saved. Close this window again to try once more; it then closes even if saving fails.</source>
+        <translation>Nicht alle Einstellungen konnten gespeichert werden. Schließen Sie dieses Fenster erneut, um es noch einmal zu versuchen; es schließt sich dann auch, wenn das Speichern fehlschlägt.</translation>
     </message>
 </context>
 <context>

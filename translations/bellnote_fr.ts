@@ -233,6 +233,16 @@
     </message>
 </context>
 <context>
+    <name>ScheduleConversion</name>
+    <message numerus="yes">
+        <source>This schedule was written on another computer. Convert its %n entries for this computer?</source>
+        <translation>
+            <numerusform>Cette liste de rappels a été écrite sur un autre ordinateur. Convertir son rappel (%n) pour cet ordinateur ?</numerusform>
+            <numerusform>Cette liste de rappels a été écrite sur un autre ordinateur. Convertir ses %n rappels pour cet ordinateur ?</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>ScheduleStore</name>
     <message>
         <source>Corrupt Installation, Uninstall Bellnote and Reinstall the same !</source>
@@ -295,6 +305,10 @@
     <message>
         <source>Start at Windows startup</source>
         <translation>Lancer au démarrage de Windows</translation>
+    </message>
+    <message>
+        <source>Not all settings could be saved. Close this window again to try once more; it then closes even if saving fails.</source>
+        <translation>Certains réglages n&apos;ont pas pu être enregistrés. Fermez de nouveau cette fenêtre pour réessayer ; elle se ferme alors même si l&apos;enregistrement échoue.</translation>
     </message>
 </context>
 <context>

@@ -1,9 +1,12 @@
 #include "app/CommandLine.h"
 
 #include "BellnoteConfig.h"
+#include "cli/ScheduleOptions.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -31,7 +34,8 @@ void passQtOptions(QCommandLineParser& parser) {
 
 } // namespace
 
-std::optional<int> answerCommandLine(int argc, char** argv, const std::function<int()>& quit) {
+std::optional<int> answerCommandLine(int argc, char** argv, const std::function<int()>& quit,
+                                     const ScheduleCommand& schedule) {
     if (argc <= 1)
         return std::nullopt;
     // A core application only, so that this works without a display; it is
@@ -53,22 +57,20 @@ std::optional<int> answerCommandLine(int argc, char** argv, const std::function<
         QStringLiteral("End the Bellnote that runs on this program's application folder, as "
                        "\"Close Bellnote\" in its menu does, and wait until it has ended."));
     parser.addOption(quitOption);
+    const ScheduleOptions scheduleOptions;
+    scheduleOptions.addTo(parser);
     // Qt's options have one dash before a word.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     passQtOptions(parser);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
-    QString error;
-    if (!parser.parse(QCoreApplication::arguments()))
-        error = parser.errorText();
-    else if (!parser.positionalArguments().isEmpty())
-        error =
-            QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
-    if (!error.isEmpty()) {
-        err << "Bellnote: " << error << "\n\n" << parser.helpText();
+    const auto usageError = [&](const QString& message) {
+        err << "Bellnote: " << message << "\n\n" << parser.helpText();
         return 2;
-    }
+    };
+    if (!parser.parse(QCoreApplication::arguments()))
+        return usageError(parser.errorText());
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         out << parser.helpText();
         return 0;
@@ -77,6 +79,19 @@ std::optional<int> answerCommandLine(int argc, char** argv, const std::function<
         out << "Bellnote " << BELLNOTE_VERSION << "\n";
         return 0;
     }
+    const bool scheduling = scheduleOptions.anySet(parser);
+    if (parser.isSet(quitOption) && scheduling)
+        return usageError(QStringLiteral("--quit goes alone."));
+    if (scheduling) {
+        const ScheduleOptions::Reading reading =
+            scheduleOptions.read(parser, QDateTime::currentDateTime(), QDir::currentPath());
+        if (!reading.request)
+            return usageError(reading.usageError);
+        return schedule(*reading.request);
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return usageError(
+            QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first()));
     if (parser.isSet(quitOption))
         return quit();
     return std::nullopt;

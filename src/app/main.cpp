@@ -4,8 +4,10 @@
 #include "app/DisplayPlatform.h"
 #include "app/NoTrayNotice.h"
 #include "app/QuitCommand.h"
+#include "app/ScriptCommand.h"
 #include "app/SingleInstance.h"
 #include "app/Translations.h"
+#include "cli/CommandRequest.h"
 #include "platform/AppFolder.h"
 #include "platform/InstanceChannel.h"
 #include "platform/InstanceLock.h"
@@ -44,13 +46,26 @@ QString applicationFolder() {
 
 int main(int argc, char** argv) {
     raiseOpenFileLimit();
-    // --help, --version, --quit and mistakes are answered before any window.
+    // --help, --version, --quit, the scripting commands and mistakes are
+    // answered before any window.
     const auto quit = [] {
         QTextStream err(stderr);
         const QString folder = applicationFolder();
         return quitRunningCopy(InstanceChannel(folder), folder, err);
     };
-    if (const std::optional<int> code = answerCommandLine(argc, argv, quit))
+    // The scripting commands need the machine's serial and the clock only;
+    // nothing on their way shows a window.
+    const auto schedule = [](const CommandRequest& request) {
+        QTextStream out(stdout);
+        QTextStream err(stderr);
+        const QString folder = applicationFolder();
+        const std::unique_ptr<SystemServices> system =
+            makeSystemServices(userPlaces(folder, QCoreApplication::applicationDirPath()));
+        Services& services = system->services();
+        return runScriptCommand(request, InstanceChannel(folder), folder, services.serial,
+                                services.clock, out, err);
+    };
+    if (const std::optional<int> code = answerCommandLine(argc, argv, quit, schedule))
         return *code;
 
     // On Wayland through XWayland where it is there, so the alert can stay on
@@ -102,6 +117,9 @@ int main(int argc, char** argv) {
             &form, [&form] { form.trayMenu().showChoices(); }, Qt::QueuedConnection);
         return InstanceChannel::Reply::done();
     });
+    // Bellnote --add, --remove and --import from a terminal change the
+    // schedule through this copy, so it follows at once.
+    serveScriptCommands(channel, store, services.serial, services.clock);
     if (!channel.listen(lock))
         qWarning("Bellnote: cannot listen on %s; Bellnote --quit will not reach this copy",
                  qPrintable(channel.socketPath()));

@@ -41,6 +41,10 @@ constexpr qsizetype MaxReplyBytes = 16 * 1024 * 1024;
 enum class Request {
     Quit, // end as the tray menu's close does, without asking
     Show, // come forward: the tray menu's choices in a window (a second start)
+    // A scripting command that changes the schedule (--add, --remove,
+    // --import, --import-schedule): the command in args, what it printed
+    // and its exit status in the result.
+    Schedule,
 };
 Q_ENUM_NS(Request)
 

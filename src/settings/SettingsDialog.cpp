@@ -32,11 +32,31 @@ QString spokenCaption(const QString& caption) {
     return withoutMnemonic(caption).simplified();
 }
 
-// Each step of a save runs whatever became of the one before.
-template <typename Step> void ignoringFailure(Step step) {
+// Runs every step whatever became of the ones before, and keeps the first
+// failure for the one box that reports them.
+class FirstFailure {
+public:
+    template <typename Step> void attempt(Step step) {
+        try {
+            step();
+        } catch (const BellnoteError& error) {
+            if (!first_)
+                first_ = error;
+        }
+    }
+    const std::optional<BellnoteError>& first() const { return first_; }
+
+private:
+    std::optional<BellnoteError> first_;
+};
+
+// What the next load can read back as the threshold.
+bool isThreshold(const QString& text) {
     try {
-        step();
+        Conversions::toInt16(text);
+        return true;
     } catch (const BellnoteError&) {
+        return false;
     }
 }
 
@@ -152,72 +172,96 @@ void SettingsDialog::Form_Load() {
             QString::number(Conversions::toInt16(reg.RegRead(ConfigKeys::BatAlrmVal))));
     } catch (const BellnoteError&) {
         // Each default is tried; a failure is shown once and the dialog still opens.
-        std::optional<BellnoteError> failure;
+        FirstFailure failures;
         const std::pair<const QString&, QString> defaults[] = {
             {ConfigKeys::Startup, QStringLiteral("0")},
             {ConfigKeys::Sound, QStringLiteral("0")},
             {ConfigKeys::BatAlrm, QStringLiteral("0")},
             {ConfigKeys::BatAlrmVal, QStringLiteral("10")},
         };
-        for (const auto& [key, value] : defaults) {
-            try {
-                reg.RegWrite(key, value);
-            } catch (const BellnoteError& error) {
-                if (!failure)
-                    failure = error;
-            }
-        }
-        if (failure)
-            showFailure(*failure);
+        for (const auto& [key, value] : defaults)
+            failures.attempt([&] { reg.RegWrite(key, value); });
+        if (failures.first())
+            showFailure(*failures.first());
     }
 }
 
-void SettingsDialog::Form_Unload() {
+std::optional<BellnoteError> SettingsDialog::Form_Unload() {
     Settings& reg = services_.settings;
+    FirstFailure failures;
     const int startup = startupCheck_->state();
-    ignoringFailure([&] { reg.RegWrite(ConfigKeys::Startup, QString::number(startup)); });
-    ignoringFailure(
+    failures.attempt([&] { reg.RegWrite(ConfigKeys::Startup, QString::number(startup)); });
+    failures.attempt(
         [&] { reg.RegWrite(ConfigKeys::Sound, QString::number(soundCheck_->state())); });
-    ignoringFailure(
+    failures.attempt(
         [&] { reg.RegWrite(ConfigKeys::BatAlrm, QString::number(batteryCheck_->state())); });
-    ignoringFailure([&] {
-        // A mistyped threshold keeps the stored one rather than sending every
-        // setting back to its default on the next load.
-        const QString threshold = thresholdBox_->text();
-        Conversions::toInt16(threshold);
-        reg.RegWrite(ConfigKeys::BatAlrmVal, threshold);
-    });
-    ignoringFailure([&] {
+    const QString threshold = thresholdBox_->text();
+    // A mistyped threshold keeps the stored one rather than sending every
+    // setting back to its default on the next load.
+    if (isThreshold(threshold))
+        failures.attempt([&] { reg.RegWrite(ConfigKeys::BatAlrmVal, threshold); });
+    failures.attempt([&] {
         Autostart& autostart = services_.autostart;
-        if (startup == 1)
+        if (startup == 1) {
             autostart.write(services_.exeFolder);
-        else
+            return;
+        }
+        try {
             autostart.remove();
+        } catch (const BellnoteError&) {
+            // Nothing there to remove is what was asked for.
+            if (autostart.present())
+                throw;
+        }
     });
+    return failures.first();
 }
 
-void SettingsDialog::unloadOnce() {
-    if (unloaded_)
-        return;
-    unloaded_ = true;
-    Form_Unload();
-    emit settingsSaved();
+bool SettingsDialog::saveForClose() {
+    if (saved_)
+        return true;
+    const std::optional<BellnoteError> failure = Form_Unload();
+    if (!failure) {
+        saved_ = true;
+        emit settingsSaved();
+        return true;
+    }
+    // Told once; closing again after that tries once more and then leaves,
+    // so a disk that stays full never holds the user here.
+    if (saveFailureShown_) {
+        saved_ = true;
+        return true;
+    }
+    saveFailureShown_ = true;
+    services_.boxes.show(failure->numberedText() + QStringLiteral("\n\n") + notSavedText(),
+                         MsgIcon::Critical, MsgButtons::Ok);
+    return false;
 }
 
 void SettingsDialog::done(int result) {
-    unloadOnce();
+    if (!saveForClose())
+        return;
     QDialog::done(result);
 }
 
 void SettingsDialog::closeEvent(QCloseEvent* event) {
-    unloadOnce();
+    // A visible dialog closes through done(); a hidden one has nothing to keep open.
+    if (!isVisible())
+        saveForClose();
     QDialog::closeEvent(event);
 }
 
 void SettingsDialog::showEvent(QShowEvent* event) {
-    if (!event->spontaneous())
-        unloaded_ = false;
+    if (!event->spontaneous()) {
+        saved_ = false;
+        saveFailureShown_ = false;
+    }
     QDialog::showEvent(event);
+}
+
+QString SettingsDialog::notSavedText() {
+    return tr("Not all settings could be saved. Close this window again to try once more; "
+              "it then closes even if saving fails.");
 }
 
 void SettingsDialog::CloseCmd_Click() {

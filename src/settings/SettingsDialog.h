@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <optional>
+
 class QLineEdit;
 class QPushButton;
 class SettingCheckBox;
@@ -9,8 +11,10 @@ class BellnoteError;
 struct Services;
 
 // The settings dialog. It reads the settings when it is made and writes all
-// of them back on every close, however it is closed. Closing deletes it, so
-// make it with new, also for exec().
+// of them back on every close, however it is closed. When any of them cannot
+// be written it says so and stays open with what the user set; the next close
+// tries again and then closes whatever happens. Closing deletes it, so make
+// it with new, also for exec().
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
@@ -20,6 +24,9 @@ public:
     void SelSoundCmd_Click();
 
     void done(int result) override;
+
+    // The second line of the box that reports a failed save.
+    static QString notSavedText();
 
 signals:
     // After each close has written the settings back.
@@ -34,11 +41,14 @@ private:
     void buildControls();
     void layOverBlanks();
     void Form_Load();
-    void Form_Unload();
-    void unloadOnce();
+    // Writes every setting back; the first failure, if any.
+    std::optional<BellnoteError> Form_Unload();
+    // Saves, reporting a failure; false while the dialog should stay open.
+    bool saveForClose();
 
     Services& services_;
-    bool unloaded_ = false;
+    bool saved_ = false;            // written back since it was shown
+    bool saveFailureShown_ = false; // the user was told that a save failed
 
     // The controls; each carries its form name as its object name.
     SettingCheckBox* startupCheck_ = nullptr; // StartupChkbx

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/BellnoteError.h"
+#include "platform/FileAccess.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -31,4 +32,8 @@ void replaceWithCopy(const QString& source, const QString& target) {
         out.write(buffer, got);
     }
     out.commit();
+}
+
+void removeInterruptedCopies(const QString& target) {
+    FileAccess::removeStaleTemporaries(target);
 }

@@ -8,3 +8,8 @@
 // A source that is not a file changes nothing; a failure to read or write
 // throws a BellnoteError.
 void replaceWithCopy(const QString& source, const QString& target);
+
+// Removes the temporary files of copies that were cut off (the program
+// killed half way), the same way the schedule's are. Only while no copy to
+// `target` is at work.
+void removeInterruptedCopies(const QString& target);

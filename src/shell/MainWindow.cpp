@@ -2,13 +2,18 @@
 
 #include "editor/EntryForm.h"
 #include "platform/AlertNotifier.h"
+#include "platform/AppFiles.h"
 #include "platform/BellnoteError.h"
 #include "platform/ConfigKeys.h"
+#include "platform/MachineSerial.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "platform/Settings.h"
 #include "shell/BellIcon.h"
+#include "settings/SoundFileCopy.h"
 #include "shell/StartupSettings.h"
+#include "store/LineCodec.h"
+#include "store/ScheduleConversion.h"
 #include "store/ScheduleStore.h"
 
 #include <QCoreApplication>
@@ -47,7 +52,16 @@ void MainWindow::Form_Load() {
         alerts_.setBatteryAlarm(battery.enabled, battery.threshold);
     });
     runStartupStep([this] { Registry_Reader(); });
-    runStartupStep([this] { store_.removeStaleTemporaries(); });
+    runStartupStep([this] {
+        store_.removeStaleTemporaries();
+        // This copy holds the folder now: no other sound copy is at work.
+        removeInterruptedCopies(services_.appFolder + u'/' + AppFiles::Sound);
+    });
+    // A schedule written under another machine's key is offered for conversion first.
+    runStartupStep([this] {
+        ScheduleConversion::offerAtStart(store_, services_.boxes,
+                                         LineCodec::keyFor(services_.serial.serial()));
+    });
     runStartupStep([this] { store_.LoadSchedule(); });
     runStartupStep([this] { store_.FindNextDue(); });
     runStartupStep(

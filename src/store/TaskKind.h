@@ -21,8 +21,7 @@ struct TaskKindRow {
 // In list order.
 inline constexpr std::array<TaskKindRow, 2> TaskKindRows{{
     {TaskKind::Message, QLatin1String(QT_TRANSLATE_NOOP("EntryForm", "Display Message"))},
-    {TaskKind::Run,
-     QLatin1String(QT_TRANSLATE_NOOP("EntryForm", "Run a program / Open File"))},
+    {TaskKind::Run, QLatin1String(QT_TRANSLATE_NOOP("EntryForm", "Run a program / Open File"))},
 }};
 
 // Only this kind starts its text as a program; every other one, even a byte

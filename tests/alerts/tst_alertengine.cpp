@@ -82,6 +82,10 @@ private slots:
         QTest::newRow("on") << "1" << 2;
         QTest::newRow("on with blanks") << " 1 " << 2;
         QTest::newRow("off") << "0" << 0;
+        QTest::newRow("greyed") << "2" << 0;
+        QTest::newRow("minus one") << "-1" << 0;
+        QTest::newRow("rounds to 1") << "1.4" << 2;
+        QTest::newRow("half to even 2") << "1.5" << 0;
         QTest::newRow("missing") << "" << 0;
         QTest::newRow("not a number") << "abc" << 0;
     }
@@ -99,6 +103,40 @@ private slots:
             QCOMPARE(f.sound.played[0], f.folder.file("MTP.wav"));
         QVERIFY(f.boxes.shown.isEmpty());
         QVERIFY(f.window.visible);
+    }
+
+    // Text from the file is UTF-8 (what the editor writes), or Latin-1 where
+    // a line is not valid UTF-8; a program's path goes to the launcher as
+    // the file system spells it.
+    void textsAndPathsKeepTheirLetters_data() {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("message, UTF-8") << QByteArray("Gr\xc3\xbc\xc3\x9f"
+                                                      "e an Zo\xc3\xab \xe2\x98\x95")
+                                        << 0 << QString::fromUtf8("Grüße an Zoë ☕");
+        QTest::newRow("message, Latin-1") << QByteArray("Gr\xfc\xdf"
+                                                        "e")
+                                          << 0 << QString::fromUtf8("Grüße");
+        QTest::newRow("program, UTF-8") << QByteArray("/home/zo\xc3\xab/\xc3\x9c"
+                                                      "bungen/sichern")
+                                        << 1 << QString::fromUtf8("/home/zoë/Übungen/sichern");
+    }
+    void textsAndPathsKeepTheirLetters() {
+        QFETCH(QByteArray, stored);
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        AlertFixture f;
+        f.schedule({line("12/6/26 10:00:00", stored, 0, kind)});
+        f.tick();
+        const QString head = QStringLiteral("06 Dec 2026 10:00:00 AM\r\n");
+        if (kind == 1) {
+            QCOMPARE(f.window.text, head + AlertEngine::executingText() + shown);
+            QCOMPARE(f.launcher.attempts, QStringList{shown});
+        } else {
+            QCOMPARE(f.window.text, head + shown);
+            QVERIFY(f.launcher.attempts.isEmpty());
+        }
     }
 
     void everyKindButOneShowsTheMessage_data() {
@@ -233,6 +271,32 @@ private slots:
         f.tick();
         QVERIFY(f.window.visible);
         QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 10:00:00 AM\r\nmeeting"));
+    }
+
+    // Ok on the battery alert is not Ok on the entry behind it: a program
+    // that entry has started is not started a second time.
+    void okOnTheBatteryAlertKeepsTheProgramStarted() {
+        AlertFixture f;
+        f.engine.setBatteryAlarm(true, 10);
+        f.battery.value = 5;
+        f.schedule({line("12/6/26 10:00:00", "/opt/tools/backup", 1, 1)});
+        f.tick();
+        QCOMPARE(f.window.text, QStringLiteral("06 Dec 2026 10:00:00 AM\r\nBattery Low"));
+        QCOMPARE(f.launcher.attempts, QStringList{"/opt/tools/backup"});
+        f.engine.OkCmd_Click();
+        QVERIFY(f.engine.programStarted());
+        f.tick();
+        f.tick();
+        QVERIFY(f.window.visible);
+        QCOMPARE(f.window.text,
+                 QStringLiteral("06 Dec 2026 10:00:00 AM\r\nExecuting File- /opt/tools/backup"));
+        QCOMPARE(f.launcher.attempts, QStringList{"/opt/tools/backup"});
+        // Ok on the entry itself moves it; its next alert starts the program again.
+        f.engine.OkCmd_Click();
+        QVERIFY(!f.engine.programStarted());
+        f.setNow("12/7/26 10:00:00");
+        f.tick();
+        QCOMPARE(f.launcher.attempts, (QStringList{"/opt/tools/backup", "/opt/tools/backup"}));
     }
 
     void okMovesByItsRecurrence_data() { addRecurrenceRows(); }

@@ -1,5 +1,6 @@
 #include "alerts/DelayMinutes.h"
 
+#include <QLocale>
 #include <QTest>
 
 class TestDelayMinutes : public QObject {
@@ -40,16 +41,31 @@ private slots:
         QTest::newRow("half rounds to zero") << "0.5" << qint64(0);
         QTest::newRow("letters") << "1a" << qint64(0);
         QTest::newRow("comma decimal") << "1,5" << qint64(0);
+        QTest::newRow("group separator") << "1.000" << qint64(1);
+        QTest::newRow("comma group") << "1,000" << qint64(1000);
         QTest::newRow("infinite") << "inf" << qint64(0);
         QTest::newRow("huge digits") << QString(400, '9') << qint64(0);
     }
+    // The box reads the same whatever the user's language: this process runs
+    // in a German session (main below), and the default locale changes too.
     void parse() {
         QFETCH(QString, text);
         QFETCH(qint64, minutes);
-        const std::optional<qint64> parsed = DelayMinutes::parse(text);
-        QCOMPARE(parsed.value_or(0), minutes);
+        QCOMPARE(QLocale::system().decimalPoint(), QStringLiteral(","));
+        for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany),
+                                      QLocale(QLocale::French, QLocale::France), QLocale::c()}) {
+            QLocale::setDefault(locale);
+            const std::optional<qint64> parsed = DelayMinutes::parse(text);
+            QVERIFY2(parsed.value_or(0) == minutes, qPrintable(locale.name()));
+        }
     }
 };
 
-QTEST_GUILESS_MAIN(TestDelayMinutes)
+int main(int argc, char** argv) {
+    // Before Qt reads the session's locale.
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    QCoreApplication app(argc, argv);
+    TestDelayMinutes test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_delayminutes.moc"

@@ -1,6 +1,7 @@
 """The command line: --help and --version print and end with 0 without any
-display; --quit with no copy running says so and ends with 1; an unknown option or an argument prints the error and the usage on
-standard error and ends with 2. With no argument, or with Qt's own options,
+display; --quit with no copy running says so and ends with 1; an unknown option or an argument,
+or scripting options that do not go together, print the error and the usage on
+standard error and end with 2. With no argument, or with Qt's own options,
 the program goes on to start its windows (here, with no display to open, Qt
 says so)."""
 
@@ -23,8 +24,9 @@ def cases(exe):
     usage = re.compile(r"^Usage: " + re.escape(exe) + r" \[options\]\n", re.M)
     folder = os.path.dirname(os.path.realpath(exe))
     return [
-        (["--help"], 0, re.compile(usage.pattern + r"(?s:.*)^  --quit +End the Bellnote", re.M),
-         None),
+        (["--help"], 0, re.compile(usage.pattern + r"(?s:.*)^  --quit +End the Bellnote"
+                                   r"(?s:.*)^  --add <WHEN> +Add an entry"
+                                   r"(?s:.*)fortnight \(fifteen days", re.M), None),
         (["-h"], 0, usage, None),
         (["--version"], 0, re.compile("^" + re.escape(VERSION) + r"\Z"), None),
         (["-v"], 0, re.compile("^" + re.escape(VERSION) + r"\Z"), None),
@@ -38,6 +40,20 @@ def cases(exe):
          re.compile(r"^Bellnote: no copy of Bellnote is running on the folder "
                     + re.escape(folder) + r"\.\n\Z")),
         (["--quit", "notes.txt"], 2, None, re.compile(r"Unexpected argument 'notes\.txt'")),
+        # The scripting commands' mistakes, before any file is touched.
+        (["--add", "+5s"], 2, None,
+         re.compile(r"^Bellnote: --add needs the entry's TEXT after WHEN\.\n\nUsage: ")),
+        (["--add", "soon", "Tea"], 2, None, re.compile(r"^Bellnote: WHEN must be ")),
+        (["--add", "+5s", "--every", "fortnite", "Tea"], 2, None,
+         re.compile(r"--every takes day, week, fortnight, month or year, not 'fortnite'")),
+        (["--list", "--quit"], 2, None, re.compile(r"^Bellnote: --quit goes alone\.\n")),
+        (["--list", "--remove", "1"], 2, None,
+         re.compile(r"--list and --remove cannot be used together")),
+        (["--json"], 2, None,
+         re.compile(r"--every, --run, --json and --text go with --add, --list or --remove")),
+        (["--list", "notes.txt"], 2, None, re.compile(r"Unexpected argument 'notes\.txt'")),
+        (["--remove", "0"], 2, None,
+         re.compile(r"--remove takes an entry number from --list, not '0'")),
     ]
 
 

@@ -11,11 +11,12 @@ import os
 import subprocess
 import time
 
-import harness
-import wayland
-from bellnote_ui import Ui, configured
-from desktops import OpenboxSession
-from harness import Entry, alert_text, check, now_second, run, wait_for
+from bellnote_e2e import desktops, runner
+from bellnote_e2e.checks import check, run, wait_for
+from bellnote_e2e.notifications import start_server
+from bellnote_e2e.schedule import Entry, alert_text, now_second, read_schedule, write_schedule
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import Ui
 
 FIRST, SECOND = "Feed the cat", "Lock the door"
 FIRST_IN = 4  # s from the start
@@ -23,22 +24,9 @@ SECOND_AFTER = 30  # s after the first: once the first is dealt with
 IN_SIGHT_WITHIN = 6  # s: the alert on top again, or its notification out
 
 
-class CoverSession(OpenboxSession):
-    """Openbox beside trayer, with a notification server of the test's own."""
-
-    def start_notification_server(self):
-        self.server = wayland.NotificationLog(os.path.join(self.logs, "notifications.jsonl"))
-        self._spawn(["/usr/bin/python3", wayland.NOTIFICATION_SERVER, self.server.path, "body"],
-                    "notification-server.log")
-        wait_for(lambda: self.server.calls("ready"), 10, "the notification server")
-        return self.server
-
-    def client_stacking(self):
-        """The window manager's client list, bottom to top."""
-        out = run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"], self.env, check_rc=False)
-        if "#" not in out:
-            return []
-        return [int(w.strip(), 16) for w in out.split("#", 1)[1].split(",") if w.strip()]
+def client_stacking(s):
+    """The window manager's client list, bottom to top."""
+    return s.x.root_windows("_NET_CLIENT_LIST_STACKING")
 
 
 def notifications(server):
@@ -46,7 +34,7 @@ def notifications(server):
 
 
 def above(s, upper, lower):
-    stacking = s.client_stacking()
+    stacking = client_stacking(s)
     return upper in stacking and lower in stacking and \
         stacking.index(upper) > stacking.index(lower)
 
@@ -54,16 +42,16 @@ def above(s, upper, lower):
 def framed_window(s, name):
     """The viewable window `name` that openbox manages (xmessage, an X
     toolkit client, names no process)."""
-    for wid, n in s._named(s.window_tree()):
-        if n == name and s.frame_extents(wid) and s.geometry(wid)[4] == "IsViewable":
+    for wid, n in s.x.named(s.x.window_tree()):
+        if n == name and s.x.frame_extents(wid) and s.x.geometry(wid)[4] == "IsViewable":
             return wid
     return None
 
 
 def full_screen_window(s):
     """A plain X client (xmessage) that goes full-screen and takes the focus."""
-    proc = s._spawn(["xmessage", "-title", "Fullscreen", "-center", "A window gone full-screen"],
-                    "xmessage.log")
+    proc = s.spawn(["xmessage", "-title", "Fullscreen", "-center", "A window gone full-screen"],
+                   "xmessage.log")
     wid = wait_for(lambda: framed_window(s, "Fullscreen"), 10, "the xmessage window")
     go_full_screen(s, wid)
     return proc, wid
@@ -72,7 +60,7 @@ def full_screen_window(s):
 def go_full_screen(s, wid):
     run(["wmctrl", "-i", "-r", hex(wid), "-b", "add,fullscreen"], s.env)
     run(["wmctrl", "-i", "-a", hex(wid)], s.env)
-    wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in s.net_wm_state(wid), 5,
+    wait_for(lambda: "_NET_WM_STATE_FULLSCREEN" in s.x.net_wm_state(wid), 5,
              "the window to be full-screen")
 
 
@@ -80,19 +68,19 @@ def scenario(s):
     for tool in ("xmessage", "wmctrl", "xprop"):
         check(subprocess.run(["which", tool], capture_output=True).returncode == 0,
               f"{tool} is missing -- run scripts/setup.sh --tests")
-    server = s.start_notification_server()
+    # This server takes no markup: the body comes as the alert's plain text.
+    server = start_server(s, ("body",))
     configured(s)
     first = now_second() + dt.timedelta(seconds=FIRST_IN)
     second = first + dt.timedelta(seconds=SECOND_AFTER)
-    harness.write_schedule(s.schedule_file,
-                           [Entry(first, 0, FIRST, 0), Entry(second, 0, SECOND, 0)])
+    write_schedule(s.schedule_file, [Entry(first, 0, FIRST, 0), Entry(second, 0, SECOND, 0)])
     app = s.start_app()
     ui = Ui(s, app)
 
     win = wait_for(ui.alert_window, FIRST_IN + 10, "the first alert")
     first_text = alert_text(first, FIRST)
     check(ui.alert_text(win) == first_text, f"the alert reads {ui.alert_text(win)!r}")
-    alert = wait_for(lambda: s.managed_window("Bellnote", app.pid), 5, "the alert's X window")
+    alert = wait_for(lambda: s.wm.managed_window("Bellnote", app.pid), 5, "the alert's X window")
     time.sleep(1.5)  # the alert settles on top
     check(not notifications(server), f"a notification came for an alert in sight: "
                                      f"{notifications(server)}")
@@ -131,7 +119,7 @@ def scenario(s):
         go_full_screen(s, full)
         wait_for(lambda: len(notifications(server)) >= 3, IN_SIGHT_WITHIN,
                  "the notification again")
-        wayland.press(ui.button(ui.alert_window(), "Ok"))
+        s.atspi.press(ui.button(ui.alert_window(), "Ok"))
         wait_for(lambda: ui.alert_window() is None, 5, "Ok to take the alert away")
         wait_for(lambda: len(notifications(server)) >= 4, 5, "the notification to go")
         calls = notifications(server)
@@ -139,28 +127,28 @@ def scenario(s):
               and calls[3] == {"method": "CloseNotification", "id": 43},
               f"the server received {calls}")
     else:
-        wayland.press(ui.button(ui.alert_window(), "Ok"))
+        s.atspi.press(ui.button(ui.alert_window(), "Ok"))
         wait_for(lambda: ui.alert_window() is None, 5, "Ok to take the alert away")
-    entries = harness.read_schedule(s.schedule_file)
+    entries = read_schedule(s.schedule_file)
     check(entries == [Entry(second, 0, SECOND, 0)], f"after Ok the schedule holds {entries}")
 
     # Due while the full-screen window is up and active: the alert comes on top.
-    check("_NET_WM_STATE_FULLSCREEN" in s.net_wm_state(full), "the window left full-screen")
+    check("_NET_WM_STATE_FULLSCREEN" in s.x.net_wm_state(full), "the window left full-screen")
     run(["wmctrl", "-i", "-a", hex(full)], s.env)
     before = len(notifications(server))
     win = wait_for(ui.alert_window, max(0, (second - now_second()).total_seconds()) + 10,
                    "the second alert")
     check(ui.alert_text(win) == alert_text(second, SECOND), f"the alert reads {ui.alert_text(win)!r}")
-    alert = wait_for(lambda: s.managed_window("Bellnote", app.pid), 5, "the alert's X window")
+    alert = wait_for(lambda: s.wm.managed_window("Bellnote", app.pid), 5, "the alert's X window")
     wait_for(lambda: above(s, alert, full), 5, "the second alert above the full-screen window")
     time.sleep(3)
     check(above(s, alert, full), "the second alert went below the full-screen window")
     check(len(notifications(server)) == before,
           f"a notification came for an alert on top: {notifications(server)[before:]}")
-    wayland.press(ui.button(win, "Ok"))
+    s.atspi.press(ui.button(win, "Ok"))
     wait_for(lambda: ui.alert_window() is None, 5, "Ok to take the second alert away")
     proc.terminate()
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "fullscreen_cover", session_class=CoverSession)
+    runner.main(scenario, "fullscreen_cover", desktop=desktops.openbox())

@@ -8,33 +8,14 @@ import datetime as dt
 import time
 
 from bellnote_e2e import desktops, runner
-from bellnote_e2e.checks import Failure, check, wait_for
+from bellnote_e2e.checks import check, wait_for
 from bellnote_e2e.schedule import Entry, alert_text, now_second, read_schedule, write_schedule
 from bellnote_e2e.settings import configured
+from bellnote_e2e.steps import open_panel_menu, panel_menu_items
 from bellnote_e2e.ui import MENU_CAPTIONS, Ui, shown
 
 MESSAGE = "Water the plants"
 LEAD = 5  # s from writing the schedule to the due second: room for start-up
-
-
-def panel_menu_items(s, plugin_pid):
-    """The menu items the panel shows on screen, top to bottom."""
-    items = [n for n in s.atspi.popups(plugin_pid) if n.role == "menu item"]
-    return sorted(items, key=lambda n: n.extents()[1])
-
-
-def open_panel_menu(s, plugin_pid, x, y):
-    # A click while a closing menu still holds the pointer only closes it; a
-    # person clicks again.
-    for attempt in range(3):
-        s.x.click(x, y, button=3)
-        try:
-            return wait_for(lambda: len(panel_menu_items(s, plugin_pid)) == len(MENU_CAPTIONS)
-                            and panel_menu_items(s, plugin_pid), 3 if attempt < 2 else 6,
-                            "the panel's menu for Bellnote's icon")
-        except Failure:
-            if attempt == 2:
-                raise
 
 
 def pick(s, plugin_pid, x, y, caption):

@@ -7,25 +7,15 @@ comes, neither as a box nor on standard error."""
 import os
 import time
 
-import harness
-import sni
-from bellnote_ui import MENU_CAPTIONS, Ui, configured, shown
-from desktops import quit_command
-from harness import check, wait_for
-from test_sni_panel import open_panel_menu
+from bellnote_e2e import desktops, runner
+from bellnote_e2e.app import quit_command
+from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.settings import configured
+from bellnote_e2e.steps import open_panel_menu
+from bellnote_e2e.ui import MENU_CAPTIONS, Ui, shown
 
 PANEL_AFTER = 1.5  # s after Bellnote's start
 NOTICE_DELAY = 5  # s: when Bellnote looks for a notification area to tell of none
-
-
-class LatePanelSession(sni.PanelSession):
-    """Xfce's panel, started only when the test says so."""
-
-    def _start_trayer(self):
-        pass
-
-    def start_panel(self):
-        sni.PanelSession._start_trayer(self)
 
 
 def notices(s):
@@ -39,24 +29,24 @@ def scenario(s):
     ui = Ui(s, app)
     time.sleep(PANEL_AFTER)
     check(app.running(), "Bellnote ended before the panel started")
-    s.start_panel()
+    s.start_deferred()
     panel_up = time.monotonic() - app.started
-    item = s.wait_item(app, timeout=15)
+    item = s.items.wait(app, timeout=15)
     print(f"the panel was up {panel_up:.1f} s after Bellnote's start; Bellnote's item "
           f"registered {time.monotonic() - app.started:.1f} s after it")
-    check(app.find_tray_icon() is None,
+    check(not [w for w in s.panel.embedded() if s.x.window_pid(w) == app.pid],
           "Bellnote's icon went into the panel over XEmbed, not as a StatusNotifierItem")
     tip = item.prop("ToolTip")
     check(str(tip[2]) == "Bellnote is ON", f"the item's tip reads {tip!r}")
 
-    plugin_pid = s.plugin_pid()
-    wait_for(lambda: s.geometry(s.plugin_window())[2] >= 16, 10,
+    plugin_pid = s.panel.plugin_pid()
+    wait_for(lambda: s.x.geometry(s.panel.plugin_window())[2] >= 16, 10,
              "room for the icon in the notification area")
-    px, py, pw, ph, _ = s.geometry(s.plugin_window())
+    px, py, pw, ph, _ = s.x.geometry(s.panel.plugin_window())
     items = open_panel_menu(s, plugin_pid, px + pw // 2, py + ph // 2)
     names = [n.name for n in items]
     check(names == [shown(c) for c in MENU_CAPTIONS], f"the panel's menu reads {names}")
-    s.key("Escape")
+    s.x.key("Escape")
 
     # Past the notice's delay, with room to spare: none came.
     wait_for(lambda: time.monotonic() - app.started > NOTICE_DELAY + 3, NOTICE_DELAY + 5,
@@ -69,9 +59,9 @@ def scenario(s):
     ended = quit_command(s)
     check(ended.returncode == 0, f"Bellnote --quit ended with {ended.returncode}: {ended.stderr}")
     app.wait_ended(timeout=5)
-    wait_for(lambda: all(i.partition("/")[0] != item.service for i in s.registered_items()),
+    wait_for(lambda: all(i.partition("/")[0] != item.service for i in s.items.registered()),
              5, "the icon to leave the panel")
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "sni_panel_late", session_class=LatePanelSession)
+    runner.main(scenario, "sni_panel_late", desktop=desktops.xfce_panel(panel_later=True))

@@ -6,23 +6,14 @@ standard error."""
 import os
 import time
 
-import harness
-from bellnote_ui import Ui, configured
-from desktops import quit_command
-from harness import check, wait_for
+from bellnote_e2e import desktops, runner
+from bellnote_e2e.app import quit_command
+from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.settings import configured
+from bellnote_e2e.ui import Ui
 
 TRAY_AFTER = 1.5  # s after Bellnote's start
 NOTICE_DELAY = 5  # s: when Bellnote looks for a notification area to tell of none
-
-
-class LateTraySession(harness.Session):
-    """trayer, started only when the test says so."""
-
-    def _start_trayer(self):
-        pass
-
-    def start_tray(self):
-        harness.Session._start_trayer(self)
 
 
 def notices(s):
@@ -36,7 +27,7 @@ def scenario(s):
     ui = Ui(s, app)
     time.sleep(TRAY_AFTER)
     check(app.running(), "Bellnote ended before the tray started")
-    s.start_tray()
+    s.start_deferred()
     tray_up = time.monotonic() - app.started
     app.wait_tray_icon(timeout=10)
     print(f"the tray was up {tray_up:.1f} s after Bellnote's start; the icon was in it "
@@ -55,4 +46,4 @@ def scenario(s):
 
 
 if __name__ == "__main__":
-    harness.main(scenario, "xembed_late", session_class=LateTraySession)
+    runner.main(scenario, "xembed_late", desktop=desktops.xembed(tray_later=True))

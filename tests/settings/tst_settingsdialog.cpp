@@ -1,4 +1,5 @@
 #include "platform/ConfigKeys.h"
+#include "platform/Settings.h"
 #include "settings/SettingCheckBox.h"
 #include "settings/SettingsDialog.h"
 #include "settings/SettingsIcon.h"
@@ -337,18 +338,148 @@ private slots:
         QCOMPARE(s.autostart().present(), presentAfter);
         if (presentAfter)
             QCOMPARE(s.autostart().startedFrom, std::optional(s.fake.services.exeFolder));
+        // Nothing to remove is no failure.
+        QVERIFY(s.fake.boxes.shown.isEmpty());
+        s.deleteClosed();
+        QVERIFY(s.dialog.isNull());
     }
 
-    void saveFailuresAreSilentStepByStep() {
+    // A full or read-only disk: every step is still tried, the first failure
+    // is shown once, and the dialog stays open with what the user set, so
+    // the next close can save it.
+    void failedSaveIsShownOnceAndKeepsTheDialogOpen_data() {
+        QTest::addColumn<bool>("loginBefore"); // start at login set up, and ticked, before
+        QTest::addColumn<int>("settingsFail");
+        QTest::addColumn<int>("autostartFail");
+        QTest::addColumn<QStringList>("storedAfterFailure");
+        QTest::addColumn<bool>("loginAfterFailure");
+        QTest::addColumn<QString>("firstFailure");
+        const QStringList before{"0", "0", "0", "10"};
+        const QString startupFailure = "Error -2147024891: Unable to save registry key "
+                                       "\"HKLM\\SOFTWARE\\BELLNOTE\\STARTUP\" in memory.";
+        QTest::newRow("start at login cannot be set up")
+            << false << 0 << 28 << QStringList{"1", "1", "0", "10"} << false
+            << "Error 28: Permission denied";
+        QTest::newRow("start at login cannot be removed")
+            << true << 0 << 30 << QStringList{"0", "1", "0", "10"} << true
+            << "Error 30: Permission denied";
+        QTest::newRow("settings cannot be written")
+            << false << Settings::AccessDenied << 0 << before << true << startupFailure;
+        QTest::newRow("neither can be written")
+            << false << Settings::AccessDenied << 28 << before << false << startupFailure;
+    }
+
+    void failedSaveIsShownOnceAndKeepsTheDialogOpen() {
+        QFETCH(bool, loginBefore);
+        QFETCH(QStringList, storedAfterFailure);
+        QFETCH(bool, loginAfterFailure);
         SettingsFixture s;
-        s.store({"1", "0", "0", "10"});
-        // Start at login cannot be set up.
-        s.autostart().failWith = 20;
+        s.store({loginBefore ? "1" : "0", "0", "0", "10"});
+        if (loginBefore)
+            s.autostart().write(s.fake.services.exeFolder);
         s.open();
+        QSignalSpy saved(s.dialog.data(), &SettingsDialog::settingsSaved);
+        QFETCH(int, settingsFail);
+        QFETCH(int, autostartFail);
+        s.fake.settings.failWith = settingsFail;
+        s.autostart().failWith = autostartFail;
+        const int login = loginBefore ? 0 : 1;
+        child<SettingCheckBox>(s.dialog, "StartupChkbx")->setState(login);
         child<SettingCheckBox>(s.dialog, "SndChkbx")->setState(1);
+
+        closeBy(s.dialog, ClosePath::Button);
+        s.deleteClosed();
+        QVERIFY(!s.dialog.isNull());
+        QVERIFY(s.dialog->isVisible());
+        QCOMPARE(s.states(), (QList<int>{login, 1, 0}));
+        QCOMPARE(s.fake.boxes.shown.size(), 1);
+        QTEST(s.fake.boxes.shown[0].text.section(QStringLiteral("\n\n"), 0, 0), "firstFailure");
+        QCOMPARE(s.fake.boxes.shown[0].text.section(QStringLiteral("\n\n"), 1),
+                 SettingsDialog::notSavedText());
+        QCOMPARE(s.fake.boxes.shown[0].icon, MsgIcon::Critical);
+        QCOMPARE(s.fake.boxes.shown[0].buttons, MsgButtons::Ok);
+        // Every step was tried.
+        QCOMPARE(s.stored(), storedAfterFailure);
+        QCOMPARE(s.autostart().present(), loginAfterFailure);
+        QCOMPARE(saved.size(), 0);
+
+        // With the disk writable again, the next close saves it all and closes.
+        s.fake.settings.failWith = 0;
+        s.autostart().failWith = 0;
+        closeBy(s.dialog, ClosePath::Button);
+        QCOMPARE(s.fake.boxes.shown.size(), 1);
+        QCOMPARE(s.stored(), (QStringList{QString::number(login), "1", "0", "10"}));
+        QCOMPARE(s.autostart().present(), login == 1);
+        if (login == 1)
+            QCOMPARE(s.autostart().startedFrom, std::optional(s.fake.services.exeFolder));
+        QCOMPARE(saved.size(), 1);
+        s.deleteClosed();
+        QVERIFY(s.dialog.isNull());
+    }
+
+    void secondCloseAfterAFailedSaveLeaves_data() { everyCloseSavesOnce_data(); }
+
+    void secondCloseAfterAFailedSaveLeaves() {
+        QFETCH(ClosePath, path);
+        SettingsFixture s;
+        s.store({"0", "0", "0", "10"});
+        s.open();
+        s.fake.settings.failWith = Settings::AccessDenied;
+        s.autostart().failWith = 28;
+        child<SettingCheckBox>(s.dialog, "StartupChkbx")->setState(1);
+        closeBy(s.dialog, path);
+        s.deleteClosed();
+        QVERIFY(!s.dialog.isNull());
+        QVERIFY(s.dialog->isVisible());
+        QCOMPARE(s.fake.boxes.shown.size(), 1);
+        // The disk stays full: the user, told once, can still leave.
+        closeBy(s.dialog, path);
+        s.deleteClosed();
+        QVERIFY(s.dialog.isNull());
+        QCOMPARE(s.fake.boxes.shown.size(), 1);
+        QCOMPARE(s.stored(), (QStringList{"0", "0", "0", "10"}));
+        QVERIFY(!s.autostart().present());
+    }
+
+    void secondCloseRetriesTheSave() {
+        SettingsFixture s;
+        s.store({"0", "0", "0", "10"});
+        s.open();
+        s.autostart().failWith = 28;
+        child<SettingCheckBox>(s.dialog, "StartupChkbx")->setState(1);
         s.dialog->close();
-        QCOMPARE(s.stored(), (QStringList{"1", "1", "0", "10"}));
-        QVERIFY(s.fake.boxes.shown.isEmpty());
+        QCOMPARE(s.fake.boxes.shown.size(), 1);
+        QVERIFY(!s.autostart().present());
+        // Only the settings file came back; the retry writes what it can.
+        s.fake.settings.failWith = Settings::AccessDenied;
+        s.autostart().failWith = 0;
+        s.dialog->close();
+        s.deleteClosed();
+        QVERIFY(s.dialog.isNull());
+        QCOMPARE(s.autostart().startedFrom, std::optional(s.fake.services.exeFolder));
+    }
+
+    void modalDialogLeavesAfterAFailedSave() {
+        SettingsFixture s;
+        s.store({"0", "0", "0", "10"});
+        s.fake.settings.failWith = Settings::AccessDenied;
+        QPointer<SettingsDialog> dialog = new SettingsDialog(s.fake.services);
+        bool openAfterFirstClose = false;
+        bool forced = false;
+        QTimer::singleShot(0, dialog, [&] {
+            QTest::mouseClick(child<QPushButton>(dialog, "CloseCmd"), Qt::LeftButton);
+            openAfterFirstClose = dialog && dialog->isVisible();
+            QTest::mouseClick(child<QPushButton>(dialog, "CloseCmd"), Qt::LeftButton);
+            // Never hang the test: end the loop past the dialog's own handling.
+            if (dialog && dialog->isVisible()) {
+                forced = true;
+                dialog->QDialog::done(QDialog::Rejected);
+            }
+        });
+        dialog->exec();
+        QVERIFY(openAfterFirstClose);
+        QVERIFY(!forced);
+        QCOMPARE(s.fake.boxes.shown.size(), 1);
     }
 
     void mistypedThresholdKeepsTheStoredOne_data() {

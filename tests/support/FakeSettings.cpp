@@ -8,6 +8,7 @@ const QString Store = QStringLiteral("memory");
 
 QString FakeSettings::RegRead(const QString& path) const {
     partsOf(path); // failure 5 for a malformed path, as everywhere
+    reads << path;
     if (unreachable || !values.contains(path))
         throw readFailure(path);
     return values.value(path);
@@ -17,6 +18,8 @@ void FakeSettings::RegWrite(const QString& path, const QString& data) {
     partsOf(path);
     if (unreachable)
         throw writeFailure(path, Store);
+    if (failWith)
+        throw writeFailure(path, Store, failWith);
     values.insert(path, data);
 }
 
@@ -24,5 +27,7 @@ void FakeSettings::RegDelete(const QString& path) {
     partsOf(path);
     if (unreachable || !values.contains(path))
         throw deleteFailure(path);
+    if (failWith)
+        throw writeFailure(path, Store, failWith);
     values.remove(path);
 }

@@ -3,7 +3,8 @@ a display, the tray hosts on it (none, one, or an XEmbed tray beside a
 StatusNotifierWatcher), a window manager where one is wanted, and a sound
 server. The session starts the parts in this order: a display that needs no
 bus, the session's D-Bus, the sound server, a display that needs the bus, the
-window manager, the tray hosts in the order given."""
+window manager, the tray hosts in the order given, but for those marked
+later(), which the test starts when it wants them (Session.start_deferred)."""
 
 from .openbox import Openbox
 from .sni import SniWatcher, XfcePanel
@@ -29,9 +30,17 @@ class Desktop:
         return next((p for p in self.parts() if isinstance(p, kind)), None)
 
 
-def xembed():
-    """X11 with an XEmbed tray (trayer), no window manager, PulseAudio."""
-    return Desktop(Xvfb(), PulseAudio(), [Trayer()])
+def later(part):
+    """The part, left for the test to start (Session.start_deferred)."""
+    part.deferred = True
+    return part
+
+
+def xembed(tray_later=False):
+    """X11 with an XEmbed tray (trayer), no window manager, PulseAudio;
+    tray_later: the tray starts only when the test says so."""
+    tray = Trayer()
+    return Desktop(Xvfb(), PulseAudio(), [later(tray) if tray_later else tray])
 
 
 def no_tray():
@@ -50,9 +59,11 @@ def sni_watcher():
     return Desktop(Xvfb(), PulseAudio(), [Trayer(), SniWatcher()])
 
 
-def xfce_panel():
-    """Xfce's panel with its notification area, a StatusNotifierItem host."""
-    return Desktop(Xvfb(), PulseAudio(), [XfcePanel()])
+def xfce_panel(panel_later=False):
+    """Xfce's panel with its notification area, a StatusNotifierItem host;
+    panel_later: the panel starts only when the test says so."""
+    panel = XfcePanel()
+    return Desktop(Xvfb(), PulseAudio(), [later(panel) if panel_later else panel])
 
 
 def pipewire():

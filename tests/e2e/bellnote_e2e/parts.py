@@ -12,9 +12,17 @@ class Part:
     # A part missing here makes the test a skip rather than a failure (a
     # desktop that a developer's machine may well lack).
     optional = False
+    # Started by the test (Session.start_deferred) rather than with the
+    # desktop: a tray host that comes after Bellnote, as at a login that
+    # starts both at once.
+    deferred = False
 
     def __init__(self):
         self.session = None
+
+    @property
+    def started(self):
+        return self.session is not None
 
     def missing(self):
         """What this part needs and does not find, each with where to get it."""

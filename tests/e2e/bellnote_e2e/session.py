@@ -111,7 +111,7 @@ class Session:
     def items(self):
         """The StatusNotifierItems registered with the desktop's watcher."""
         host = next((p for p in self.desktop.trays if getattr(p, "items", None)), None)
-        check(host is not None, "this desktop has no StatusNotifierWatcher")
+        check(host is not None, "this desktop has no StatusNotifierWatcher running")
         return host.items
 
     # -- set-up
@@ -159,8 +159,19 @@ class Session:
         if d.window_manager is not None:
             d.window_manager.start(self)
         for tray in d.trays:
-            tray.start(self)
+            if not tray.deferred:
+                tray.start(self)
         return self
+
+    def start_deferred(self):
+        """Starts the desktop's parts that were left for later (a tray host
+        that comes after Bellnote), in the desktop's order; returns them."""
+        check(self.started, "the session has not started")
+        late = [p for p in self.desktop.parts() if p.deferred and not p.started]
+        check(late, "this desktop has no part left to start")
+        for part in late:
+            part.start(self)
+        return late
 
     def spawn(self, args, log, env=None, **kw):
         """Starts a process of this session (ended at tear-down); its output
@@ -179,13 +190,14 @@ class Session:
     def start_app(self, battery=None, wait_tray=None, env=None):
         """Starts Bellnote; battery = percent for a fake battery (umockdev);
         env: what to change in its environment. Waits for its icon in the
-        XEmbed tray unless wait_tray is false (by default, where there is one)."""
+        XEmbed tray unless wait_tray is false (by default, where one runs)."""
         check(not any(a.running() for a in self.apps), "Bellnote is still running")
         if wait_tray is None:
-            wait_tray = self.tray is not None
+            wait_tray = self.tray is not None and self.tray.started
         check(not wait_tray or self.tray is not None, "this desktop has no XEmbed tray")
         for part in self.desktop.parts():
-            part.before_app_start()
+            if part.started:
+                part.before_app_start()
         self.app = App(self, battery, env=env)
         if wait_tray:
             self.app.wait_tray_icon()

@@ -222,6 +222,12 @@ class XfcePanel(Part):
                 return wid
         return None
 
+    def embedded(self):
+        """Every window below the panel's: where an icon embedded over XEmbed
+        (the plugin also hosts those) would be."""
+        check(self.started, "the panel has not started yet")
+        return self.session.x.children(self.window)
+
     def plugin_pid(self):
         return self.session.x.window_pid(wait_for(self.plugin_window, 10,
                                                   "the notification-area plugin"))

@@ -48,6 +48,28 @@ def menu_opens_about(s, app, ui):
                    what="the about box")
 
 
+def panel_menu_items(s, plugin_pid):
+    """The menu items Xfce's panel shows on screen, top to bottom."""
+    items = [n for n in s.atspi.popups(plugin_pid) if n.role == "menu item"]
+    return sorted(items, key=lambda n: n.extents()[1])
+
+
+def open_panel_menu(s, plugin_pid, x, y):
+    """Right-clicks Bellnote's icon in Xfce's panel at x, y; returns the
+    items of the panel's menu for it."""
+    # A click while a closing menu still holds the pointer only closes it; a
+    # person clicks again.
+    for attempt in range(3):
+        s.x.click(x, y, button=3)
+        try:
+            return wait_for(lambda: len(panel_menu_items(s, plugin_pid)) == len(MENU_CAPTIONS)
+                            and panel_menu_items(s, plugin_pid), 3 if attempt < 2 else 6,
+                            "the panel's menu for Bellnote's icon")
+        except Failure:
+            if attempt == 2:
+                raise
+
+
 def alert_through_xwayland(s, message, lead):
     """Starts Bellnote with one entry due in `lead` s, given only
     WAYLAND_DISPLAY and XWayland's DISPLAY, with a notification server

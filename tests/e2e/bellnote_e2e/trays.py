@@ -33,9 +33,10 @@ class Trayer(Part):
         self.start(self.session)
 
     def running(self):
-        return self.proc.poll() is None
+        return self.proc is not None and self.proc.poll() is None
 
     def icons(self):
         """The windows embedded in the tray (below trayer's panel)."""
+        check(self.started, "the tray host has not started yet")
         check(self.running(), f"the tray host ended (code {self.proc.returncode})")
         return self.session.x.children(self.window)

@@ -6,13 +6,18 @@
 #include "platform/ConfigKeys.h"
 #include "platform/common/IniSettings.h"
 #include "platform/linux/XdgAutostart.h"
+#include "settings/SettingCheckBox.h"
+#include "settings/SettingsDialog.h"
 #include "settings/SoundFileCopy.h"
 #include "store/ScheduleStore.h"
+#include "support/Controls.h"
+#include "support/FakeServices.h"
 #include "support/Fakes.h"
 #include "support/ScheduleFixture.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -76,6 +81,28 @@ ChildReport runLimited(qint64 limit, FakeMessageBoxes& boxes, const std::functio
     result.boxes = lines;
     return result;
 }
+
+// Files of this process may not grow past `limit` bytes while it lives;
+// writes beyond fail with EFBIG, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 limit) : oldHandler_(::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limited = old_;
+        limited.rlim_cur = static_cast<rlim_t>(limit);
+        ::setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_;
+};
 
 // Temporary files of a replace ("<name>.XXXXXX") left in a folder.
 QStringList temporariesIn(const QString& folder) {
@@ -175,6 +202,65 @@ private slots:
         QCOMPARE(dir.read("registry.ini"), old);
         QCOMPARE(registry.RegRead(ConfigKeys::BatAlrmVal), QStringLiteral("10"));
         QCOMPARE(temporariesIn(dir.path()), QStringList());
+    }
+
+    // The settings dialog over the real settings file and autostart folder on
+    // a disk that takes no more bytes: it says so, stays open, and saves on
+    // the next close once there is room again.
+    void settingsDialogThatCannotSaveSaysSo() {
+        TempFolder config;
+        IniSettings registry(config.file("registry.ini"));
+        for (const QString& key : {ConfigKeys::Startup, ConfigKeys::Sound, ConfigKeys::BatAlrm})
+            registry.RegWrite(key, QStringLiteral("0"));
+        registry.RegWrite(ConfigKeys::BatAlrmVal, QStringLiteral("10"));
+        const QByteArray old = config.read("registry.ini");
+        XdgAutostart autostart(config.file("autostart"));
+        FakeServices fake;
+        Services services{.appFolder = fake.services.appFolder,
+                          .exeFolder = fake.services.exeFolder,
+                          .settings = registry,
+                          .autostart = autostart,
+                          .clock = fake.clock,
+                          .boxes = fake.boxes,
+                          .dialogs = fake.dialogs,
+                          .end = fake.end,
+                          .serial = fake.serial,
+                          .battery = fake.battery,
+                          .sound = fake.sound,
+                          .launcher = fake.launcher,
+                          .notifier = fake.notifier,
+                          .cover = fake.cover,
+                          .tray = fake.tray};
+        QPointer<SettingsDialog> dialog = new SettingsDialog(services);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        child<SettingCheckBox>(dialog, "StartupChkbx")->setState(1);
+        child<SettingCheckBox>(dialog, "SndChkbx")->setState(1);
+        {
+            const FileSizeLimit full(16);
+            dialog->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(fake.boxes.shown.size(), 1);
+        QVERIFY2(fake.boxes.shown[0].text.startsWith("Error -2147024891: Unable to save registry "
+                                                     "key \"HKLM\\SOFTWARE\\BELLNOTE\\STARTUP\""),
+                 qPrintable(fake.boxes.shown[0].text));
+        QCOMPARE(config.read("registry.ini"), old);
+        QVERIFY(!autostart.present());
+        QCOMPARE(temporariesIn(config.path()), QStringList());
+        QCOMPARE(temporariesIn(config.file("autostart")), QStringList());
+
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(dialog.isNull());
+        QCOMPARE(fake.boxes.shown.size(), 1);
+        QCOMPARE(registry.RegRead(ConfigKeys::Startup), QStringLiteral("1"));
+        QCOMPARE(registry.RegRead(ConfigKeys::Sound), QStringLiteral("1"));
+        QVERIFY(autostart.present());
+        QVERIFY(
+            config.read("autostart/Bellnote.desktop")
+                .contains("Exec=\"" + QFile::encodeName(fake.services.exeFolder) + "/Bellnote\""));
     }
 
     void successfulReplaceKeepsTheFileMode() {

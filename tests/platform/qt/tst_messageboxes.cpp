@@ -135,6 +135,11 @@ private slots:
         QTest::newRow("OK/Cancel, click OK") << MsgButtons::OkCancel << "click ok" << MsgAnswer::Ok;
         QTest::newRow("OK/Cancel, click Cancel")
             << MsgButtons::OkCancel << "click cancel" << MsgAnswer::Cancel;
+        QTest::newRow("Yes/No, Enter takes Yes") << MsgButtons::YesNo << "enter" << MsgAnswer::Yes;
+        QTest::newRow("Yes/No, Escape") << MsgButtons::YesNo << "escape" << MsgAnswer::No;
+        QTest::newRow("Yes/No, close box") << MsgButtons::YesNo << "close" << MsgAnswer::No;
+        QTest::newRow("Yes/No, click Yes") << MsgButtons::YesNo << "click yes" << MsgAnswer::Yes;
+        QTest::newRow("Yes/No, click No") << MsgButtons::YesNo << "click no" << MsgAnswer::No;
     }
     void answers() {
         QFETCH(MsgButtons, buttons);
@@ -153,9 +158,24 @@ private slots:
                                                     box->button(QMessageBox::Ok)->click();
                                                 else if (action == "click cancel")
                                                     box->button(QMessageBox::Cancel)->click();
+                                                else if (action == "click yes")
+                                                    box->button(QMessageBox::Yes)->click();
+                                                else if (action == "click no")
+                                                    box->button(QMessageBox::No)->click();
                                             });
         QVERIFY(seen.found);
         QCOMPARE(answer, expected);
+    }
+
+    void yesNoBoxHasYesAndNo() {
+        Seen seen;
+        showAndAct("Convert?", MsgIcon::Warning, MsgButtons::YesNo, "Bellnote", seen,
+                   [](QMessageBox* box) { press(box, Qt::Key_Escape); });
+        QVERIFY(seen.found);
+        QCOMPARE(int(seen.buttons), int(QMessageBox::Yes | QMessageBox::No));
+        QCOMPARE(seen.defaultButton, QMessageBox::Yes);
+        QCOMPARE(seen.format, Qt::PlainText);
+        QVERIFY(seen.staysOnTop);
     }
 
     // A box over an always-on-top window still gets the focus.

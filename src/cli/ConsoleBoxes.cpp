@@ -1,0 +1,7 @@
+#include "cli/ConsoleBoxes.h"
+
+#include <cstdlib>
+
+void ConsoleEnd::endNow() {
+    std::exit(1);
+}
