@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Bellnote needs to build and run; with --tests
 # also what the tests need; with --windows the cross toolchain, Wine and what
-# the Windows build and its tests need, and then it builds the Qt for Windows
-# once (scripts/build-windows-qt.sh). Installs only what is missing; as a
+# the Windows build and its tests need, and then it builds the Qt and the
+# libical for Windows once (scripts/build-windows-qt.sh, build-windows-libical.sh). Installs only what is missing; as a
 # non-root user it prints the command instead. While another package manager runs, it waits
 # (and says so on standard error).
 set -euo pipefail
@@ -75,6 +75,7 @@ done
 build_windows_qt() {
   if [ "$windows" = yes ]; then
     "$(dirname "$0")/build-windows-qt.sh"
+    "$(dirname "$0")/build-windows-libical.sh"
   fi
 }
 

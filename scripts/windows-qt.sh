@@ -58,3 +58,64 @@ win_qt_prefix() {
 
 # A Qt folder counts only once its marker exists; the marker is written last.
 win_qt_marker=.bellnote-complete
+
+# libical for the Windows build, cross-built from Debian's libical3 source
+# (its upstream tarball) into a folder of its own beside the Qt.
+win_ical_version=3.0.16
+win_ical_source_package=libical3
+win_ical_options=(
+  -DCMAKE_BUILD_TYPE=Release
+  -DSHARED_ONLY=ON
+  -DICAL_GLIB=OFF
+  -DICAL_BUILD_DOCS=OFF
+  -DLIBICAL_BUILD_TESTING=OFF
+  -DGOBJECT_INTROSPECTION=OFF
+  -DUSE_BUILTIN_TZDATA=ON
+  -DWITH_CXX_BINDINGS=OFF
+  -DENABLE_GTK_DOC=OFF
+  -DCMAKE_DISABLE_FIND_PACKAGE_ICU=ON
+  -DCMAKE_DISABLE_FIND_PACKAGE_BDB=ON
+)
+
+win_ical_prefix() {
+  local root=$1 hash
+  hash=$( { printf '%s\n' "$win_ical_version" "${win_ical_options[@]}"
+            cat "$root/cmake/mingw-w64-x86_64.cmake"; } | sha256sum | cut -c1-12)
+  echo "$(win_qt_cache_root)/libical-$win_ical_version-mingw-w64-$hash"
+}
+
+# Fetches Debian's source package $1 into the folder $2 with a private apt
+# set-up whose only entries are the system's own Debian entries turned into
+# source entries; the system's apt state is left alone. Leaves the
+# downloaded files in $2.
+win_fetch_source() {
+  local package=$1 work=$2 apt_dir=$2/apt
+  mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    # deb822 stanzas: keep those of type deb, as deb-src.
+    awk 'BEGIN { RS = ""; ORS = "\n\n" }
+         /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ {
+           sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); print }' \
+      /etc/apt/sources.list.d/debian.sources > "$apt_dir/sources.list.d/debian-src.sources"
+  elif [ -f /etc/apt/sources.list ]; then
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' /etc/apt/sources.list \
+      > "$apt_dir/sources.list.d/debian-src.list"
+  fi
+  if ! grep -qs 'deb-src' "$apt_dir"/sources.list.d/*; then
+    echo "No Debian apt entry found in /etc/apt to take the source of $package from." >&2
+    return 1
+  fi
+  local apt_opts=(
+    -o "Dir::Etc::sourcelist=/dev/null"
+    -o "Dir::Etc::sourceparts=$apt_dir/sources.list.d"
+    -o "Dir::State::Lists=$apt_dir/lists"
+    -o "Dir::Cache=$apt_dir/cache"
+  )
+  apt-get "${apt_opts[@]}" -q update >"$work/apt-update.log" 2>&1 ||
+    { cat "$work/apt-update.log" >&2; return 1; }
+  # A mirror may lack the Debian part of an older upload; the upstream
+  # tarball is what is built from then.
+  (cd "$work" && apt-get "${apt_opts[@]}" -q source --download-only "$package") \
+    >"$work/apt-source.log" 2>&1 ||
+    ls "$work"/*.orig.tar.* >/dev/null 2>&1 || { cat "$work/apt-source.log" >&2; return 1; }
+}

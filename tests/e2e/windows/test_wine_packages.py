@@ -18,7 +18,7 @@ SKIP_CODE = 77
 MUST_RUN = "BELLNOTE_TESTS_MUST_RUN"
 ZIP_FILES = {"Bellnote.exe", "MTP.wav", "LICENSE.txt", "qt.conf", "Qt6Core.dll", "Qt6Gui.dll",
              "Qt6Widgets.dll", "Qt6Network.dll", "libstdc++-6.dll", "libgcc_s_seh-1.dll",
-             "libwinpthread-1.dll", "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll",
+             "libwinpthread-1.dll", "libical.dll", "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll",
              "translations/qtbase_de.qm", "translations/qtbase_fr.qm"}
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
 
