@@ -16,10 +16,11 @@
 #include "store/WrittenEntry.h"
 
 #include <QDir>
-
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <optional>
 
 namespace {
 
@@ -182,15 +183,27 @@ CommandOutcome ScheduleCommands::addAll(const QList<Addition>& additions,
     }
 }
 
+namespace {
+
+// The file a command reads from; the refusal when it cannot be read.
+std::optional<CommandOutcome> readInput(const QString& path, QByteArray& text) {
+    try {
+        text = FileAccess::readAll(path);
+    } catch (const BellnoteError& error) {
+        return CommandOutcome::refused(
+            QStringLiteral("Cannot read %1: %2")
+                .arg(QDir::toNativeSeparators(path), error.numberedText()));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 CommandOutcome ScheduleCommands::importSchedule(const CommandRequest& request) {
     const QString shown = QDir::toNativeSeparators(request.path);
     QByteArray text;
-    try {
-        text = FileAccess::readAll(request.path);
-    } catch (const BellnoteError& error) {
-        return CommandOutcome::refused(
-            QStringLiteral("Cannot read %1: %2").arg(shown, error.numberedText()));
-    }
+    if (std::optional<CommandOutcome> unread = readInput(request.path, text))
+        return *unread;
     using Reading = ScheduleConversion::Reading;
     const ScheduleConversion::Analysis analysis =
         ScheduleConversion::analyse(text, LineCodec::keyFor(serial_.serial()), false);
@@ -262,12 +275,8 @@ CommandOutcome ScheduleCommands::exportCalendar(const CommandRequest& request) {
 CommandOutcome ScheduleCommands::importCalendar(const CommandRequest& request) {
     const QString shown = QDir::toNativeSeparators(request.path);
     QByteArray text;
-    try {
-        text = FileAccess::readAll(request.path);
-    } catch (const BellnoteError& error) {
-        return CommandOutcome::refused(
-            QStringLiteral("Cannot read %1: %2").arg(shown, error.numberedText()));
-    }
+    if (std::optional<CommandOutcome> unread = readInput(request.path, text))
+        return *unread;
     const CalendarImport::Result calendar = CalendarImport::read(text, clock_.now());
     if (!calendar.broken.isEmpty())
         return CommandOutcome::refused(

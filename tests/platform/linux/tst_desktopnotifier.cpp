@@ -2,6 +2,7 @@
 #include "platform/NotifyingProgramEnd.h"
 #include "platform/linux/DesktopNotifier.h"
 #include "support/FakeServices.h"
+#include "support/PrivateBus.h"
 
 #include <QDBusConnection>
 #include <QProcess>
@@ -29,20 +30,15 @@ class TestDesktopNotifier : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        daemon_.setProgram(QStringLiteral("dbus-daemon"));
-        daemon_.setArguments({"--session", "--nofork", "--print-address=1"});
-        daemon_.start();
-        QVERIFY2(daemon_.waitForStarted(), "dbus-daemon (package dbus) is needed");
-        QTRY_VERIFY(daemon_.canReadLine());
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-        QVERIFY(!address_.isEmpty());
+        bus_.start();
+        if (QTest::currentTestFailed())
+            return;
         serverThread_.start();
     }
     void cleanupTestCase() {
         serverThread_.quit();
         serverThread_.wait();
-        daemon_.terminate();
-        daemon_.waitForFinished();
+        bus_.stop();
     }
 
     void cleanup() {
@@ -307,12 +303,8 @@ private slots:
     }
 
 private:
-    QDBusConnection notifierBus() {
-        return QDBusConnection::connectToBus(address_, QStringLiteral("notifier"));
-    }
-    QDBusConnection serverBus() {
-        return QDBusConnection::connectToBus(address_, QStringLiteral("server"));
-    }
+    QDBusConnection notifierBus() { return bus_.connect(QStringLiteral("notifier")); }
+    QDBusConnection serverBus() { return bus_.connect(QStringLiteral("server")); }
 
     // The server says notification `id` has closed; returns once the
     // notifier's connection has delivered that, so the notifier knows it too.
@@ -333,7 +325,7 @@ private:
 
     void startServer(const QStringList& capabilities = {QStringLiteral("body")},
                      bool holdReplies = false) {
-        auto* server = new FakeNotificationServer(address_);
+        auto* server = new FakeNotificationServer(bus_.address());
         server->capabilities = capabilities;
         server->holdReplies = holdReplies;
         server->moveToThread(&serverThread_);
@@ -351,8 +343,7 @@ private:
         QVERIFY(registered);
     }
 
-    QProcess daemon_;
-    QString address_;
+    PrivateBus bus_;
     QThread serverThread_;
     FakeNotificationServer* server_ = nullptr;
 };

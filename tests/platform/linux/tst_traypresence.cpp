@@ -1,5 +1,6 @@
 #include "platform/linux/LinuxTrayPresence.h"
 
+#include "support/PrivateBus.h"
 #include <QDBusConnection>
 #include <QProcess>
 #include <QTest>
@@ -32,20 +33,15 @@ class TestTrayPresence : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        daemon_.setProgram(QStringLiteral("dbus-daemon"));
-        daemon_.setArguments({"--session", "--nofork", "--print-address=1"});
-        daemon_.start();
-        QVERIFY2(daemon_.waitForStarted(), "dbus-daemon (package dbus) is needed");
-        QTRY_VERIFY(daemon_.canReadLine());
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-        QVERIFY(!address_.isEmpty());
+        bus_.start();
+        if (QTest::currentTestFailed())
+            return;
         watcherThread_.start();
     }
     void cleanupTestCase() {
         watcherThread_.quit();
         watcherThread_.wait();
-        daemon_.terminate();
-        daemon_.waitForFinished();
+        bus_.stop();
     }
     void cleanup() {
         stopWatcher();
@@ -174,13 +170,9 @@ private slots:
     }
 
 private:
-    QDBusConnection presenceBus() {
-        return QDBusConnection::connectToBus(address_, QStringLiteral("presence"));
-    }
+    QDBusConnection presenceBus() { return bus_.connect(QStringLiteral("presence")); }
     static QDBusConnection noBus() { return QDBusConnection(QStringLiteral("no bus")); }
-    QDBusConnection watcherBus() {
-        return QDBusConnection::connectToBus(address_, QStringLiteral("watcher"));
-    }
+    QDBusConnection watcherBus() { return bus_.connect(QStringLiteral("watcher")); }
 
     void startWatcher(bool host) {
         auto* watcher = new FakeWatcher;
@@ -224,8 +216,7 @@ private:
         watcher_ = nullptr;
     }
 
-    QProcess daemon_;
-    QString address_;
+    PrivateBus bus_;
     QThread watcherThread_;
     FakeWatcher* watcher_ = nullptr;
 };
