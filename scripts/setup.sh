@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Bellnote needs to build and run; with --tests
-# also what the tests need. Installs only what is missing; as a non-root user
-# it prints the command instead. While another package manager runs, it waits
+# also what the tests need; with --windows the cross toolchain, Wine and what
+# the Windows build and its tests need, and then it builds the Qt and the
+# libical for Windows once (scripts/build-windows-qt.sh, build-windows-libical.sh). Installs only what is missing; as a
+# non-root user it prints the command instead. While another package manager runs, it waits
 # (and says so on standard error).
 set -euo pipefail
 
@@ -51,12 +53,31 @@ test_packages=(
   mount util-linux coreutils passwd
   valgrind time
 )
-if [ "${1:-}" = "--tests" ]; then
-  packages+=("${test_packages[@]}")
-elif [ $# -gt 0 ]; then
-  echo "usage: $0 [--tests]" >&2
-  exit 2
-fi
+windows_packages=(
+  # the cross compiler (posix threads), Ninja, the resource compiler's tools
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-tools ninja-build
+  # Debian's qt6-base source for the Qt for Windows (dpkg-source), its host tools
+  dpkg-dev perl qt6-base-dev-tools qt6-l10n-tools qt6-translations-l10n
+  # the program's icon (.ico) and the installer
+  librsvg2-bin icoutils nsis
+  # the tests: Wine on a virtual display with an XEmbed tray, text read off the screen
+  wine64 wine xvfb xauth trayer xdotool x11-utils imagemagick tesseract-ocr tesseract-ocr-eng
+  python3
+)
+windows=no
+for arg in "$@"; do
+  case $arg in
+    --tests) packages+=("${test_packages[@]}") ;;
+    --windows) packages+=("${windows_packages[@]}"); windows=yes ;;
+    *) echo "usage: $0 [--tests] [--windows]" >&2; exit 2 ;;
+  esac
+done
+build_windows_qt() {
+  if [ "$windows" = yes ]; then
+    "$(dirname "$0")/build-windows-qt.sh"
+    "$(dirname "$0")/build-windows-libical.sh"
+  fi
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -66,6 +87,7 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -eq 0 ]; then
+  build_windows_qt
   exit 0
 fi
 
@@ -149,3 +171,4 @@ apt_get() {
 export DEBIAN_FRONTEND=noninteractive
 apt_get update -q
 apt_get install -y -q --no-install-recommends "${missing[@]}"
+build_windows_qt

@@ -206,6 +206,10 @@
         <source>Run a program / Open File</source>
         <translation>Programm starten / Datei öffnen</translation>
     </message>
+    <message>
+        <source>Task contains characters that the schedule file cannot hold</source>
+        <translation>Die Aufgabe enthält Zeichen, die die Terminliste nicht aufnehmen kann</translation>
+    </message>
 </context>
 <context>
     <name>FileDialogs</name>
@@ -387,6 +391,57 @@
     <message>
         <source>&amp;Close Bellnote</source>
         <translation>Bellnote &amp;beenden</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsError</name>
+    <message>
+        <source>The system cannot find the file specified.</source>
+        <translation>Das System kann die angegebene Datei nicht finden.</translation>
+    </message>
+    <message>
+        <source>The system cannot find the path specified.</source>
+        <translation>Das System kann den angegebenen Pfad nicht finden.</translation>
+    </message>
+    <message>
+        <source>Access is denied.</source>
+        <translation>Zugriff verweigert.</translation>
+    </message>
+    <message>
+        <source>The media is write protected.</source>
+        <translation>Der Datenträger ist schreibgeschützt.</translation>
+    </message>
+    <message>
+        <source>The device is not ready.</source>
+        <translation>Das Gerät ist nicht bereit.</translation>
+    </message>
+    <message>
+        <source>The process cannot access the file because it is being used by another process.</source>
+        <translation>Der Prozess kann nicht auf die Datei zugreifen, da sie von einem anderen Prozess verwendet wird.</translation>
+    </message>
+    <message>
+        <source>The process cannot access the file because another process has locked a portion of the file.</source>
+        <translation>Der Prozess kann nicht auf die Datei zugreifen, da ein anderer Prozess einen Teil der Datei gesperrt hat.</translation>
+    </message>
+    <message>
+        <source>The disk is full.</source>
+        <translation>Der Datenträger ist voll.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on the disk.</source>
+        <translation>Auf dem Datenträger ist nicht genügend Speicherplatz vorhanden.</translation>
+    </message>
+    <message>
+        <source>The filename or extension is too long.</source>
+        <translation>Der Dateiname oder die Erweiterung ist zu lang.</translation>
+    </message>
+    <message>
+        <source>The requested operation cannot be performed on a file with a user-mapped section open.</source>
+        <translation>Der angeforderte Vorgang kann nicht an einer Datei ausgeführt werden, in der ein vom Benutzer zugeordneter Abschnitt geöffnet ist.</translation>
+    </message>
+    <message>
+        <source>Unknown error %1</source>
+        <translation>Unbekannter Fehler %1</translation>
     </message>
 </context>
 </TS>

@@ -206,6 +206,10 @@
         <source>Run a program / Open File</source>
         <translation>Lancer un programme / Ouvrir un fichier</translation>
     </message>
+    <message>
+        <source>Task contains characters that the schedule file cannot hold</source>
+        <translation>La tâche contient des caractères que le fichier des rappels ne peut pas contenir</translation>
+    </message>
 </context>
 <context>
     <name>FileDialogs</name>
@@ -387,6 +391,57 @@
     <message>
         <source>&amp;Close Bellnote</source>
         <translation>&amp;Fermer Bellnote</translation>
+    </message>
+</context>
+<context>
+    <name>WindowsError</name>
+    <message>
+        <source>The system cannot find the file specified.</source>
+        <translation>Le fichier spécifié est introuvable.</translation>
+    </message>
+    <message>
+        <source>The system cannot find the path specified.</source>
+        <translation>Le chemin d’accès spécifié est introuvable.</translation>
+    </message>
+    <message>
+        <source>Access is denied.</source>
+        <translation>Accès refusé.</translation>
+    </message>
+    <message>
+        <source>The media is write protected.</source>
+        <translation>Le support est protégé en écriture.</translation>
+    </message>
+    <message>
+        <source>The device is not ready.</source>
+        <translation>Le périphérique n’est pas prêt.</translation>
+    </message>
+    <message>
+        <source>The process cannot access the file because it is being used by another process.</source>
+        <translation>Le processus ne peut pas accéder au fichier car ce fichier est utilisé par un autre processus.</translation>
+    </message>
+    <message>
+        <source>The process cannot access the file because another process has locked a portion of the file.</source>
+        <translation>Le processus ne peut pas accéder au fichier car un autre processus en a verrouillé une partie.</translation>
+    </message>
+    <message>
+        <source>The disk is full.</source>
+        <translation>Le disque est plein.</translation>
+    </message>
+    <message>
+        <source>There is not enough space on the disk.</source>
+        <translation>Espace insuffisant sur le disque.</translation>
+    </message>
+    <message>
+        <source>The filename or extension is too long.</source>
+        <translation>Le nom du fichier ou de l’extension est trop long.</translation>
+    </message>
+    <message>
+        <source>The requested operation cannot be performed on a file with a user-mapped section open.</source>
+        <translation>L’opération demandée ne peut pas être effectuée sur un fichier ayant une section mappée utilisateur ouverte.</translation>
+    </message>
+    <message>
+        <source>Unknown error %1</source>
+        <translation>Erreur inconnue %1</translation>
     </message>
 </context>
 </TS>

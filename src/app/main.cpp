@@ -32,8 +32,13 @@ constexpr std::chrono::seconds HandOverWait{3};
 // copy, the user's data folder for an installed one. Needs a core application.
 QString applicationFolder() {
     const QString exeFolder = QCoreApplication::applicationDirPath();
-    return chooseAppFolder(exeFolder,
-                           QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
+#ifdef Q_OS_WIN
+    // %LOCALAPPDATA%\Bellnote: the schedule is bound to this machine, so it does not roam.
+    const auto userData = QStandardPaths::AppLocalDataLocation;
+#else
+    const auto userData = QStandardPaths::AppDataLocation;
+#endif
+    return chooseAppFolder(exeFolder, QStandardPaths::writableLocation(userData),
                            QDir(exeFolder).filePath(QStringLiteral(BELLNOTE_DATA_FROM_BIN)));
 }
 

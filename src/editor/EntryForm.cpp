@@ -3,6 +3,7 @@
 #include "editor/NewEntryLine.h"
 #include "platform/BellnoteError.h"
 #include "platform/Clock.h"
+#include "platform/Conversions.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Services.h"
 #include "store/DateTime.h"
@@ -331,6 +332,11 @@ void EntryForm::SaveCmd_Click() {
     }
     if (NewEntryLine::hasControlCharacters(task)) {
         services_.boxes.show(controlCharacterText(), MsgIcon::Information, MsgButtons::Ok);
+        return;
+    }
+    // Saved as it is, such a character would come back as "?".
+    if (!Conversions::fitsFileText(task)) {
+        services_.boxes.show(unstorableCharacterText(), MsgIcon::Information, MsgButtons::Ok);
         return;
     }
     NewEntryLine::FormValues values;

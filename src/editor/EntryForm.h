@@ -35,6 +35,10 @@ public:
 
     static QString emptyTaskText() { return tr("Task cannot be empty"); }
     static QString controlCharacterText() { return tr("Task cannot contain control characters"); }
+    // Windows keeps the schedule in its ANSI code page, which lacks some characters.
+    static QString unstorableCharacterText() {
+        return tr("Task contains characters that the schedule file cannot hold");
+    }
 
 private:
     void createControls();

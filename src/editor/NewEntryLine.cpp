@@ -1,5 +1,6 @@
 #include "editor/NewEntryLine.h"
 
+#include "platform/Conversions.h"
 #include "store/DateTime.h"
 #include "store/EntryLine.h"
 #include "store/Recurrence.h"
@@ -14,7 +15,8 @@ QByteArray compose(const FormValues& values) {
                         values.hours.trimmed() + QLatin1Char(':') + values.minutes.trimmed() +
                         QLatin1Char(':') + values.seconds.trimmed();
     return EntryLine::join(due.toUtf8(), RecurrenceRows.at(values.recurrence).code,
-                           values.taskText.toUtf8(), TaskKindRows.at(values.taskKind).code);
+                           Conversions::toFileText(values.taskText),
+                           TaskKindRows.at(values.taskKind).code);
 }
 
 bool hasControlCharacters(const QString& text) {

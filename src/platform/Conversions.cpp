@@ -3,6 +3,7 @@
 #include "platform/BellnoteError.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <limits>
@@ -27,6 +28,36 @@ double toNumber(const QString& text) {
 }
 
 } // namespace
+
+QByteArray toFileText(const QString& text) {
+#ifdef Q_OS_WIN
+    return text.toLocal8Bit();
+#else
+    return text.toUtf8();
+#endif
+}
+
+bool fitsFileText(const QString& text) {
+#ifdef Q_OS_WIN
+    return QString::fromLocal8Bit(text.toLocal8Bit()) == text;
+#else
+    Q_UNUSED(text);
+    return true;
+#endif
+}
+
+QString fromFileText(const QByteArray& bytes) {
+#ifdef Q_OS_WIN
+    // Every byte is a character of the ANSI code page.
+    return QString::fromLocal8Bit(bytes);
+#else
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
+#endif
+}
 
 qint16 toInt16(const QString& text) {
     // nearbyint rounds halves to even in the default rounding mode.

@@ -1,10 +1,23 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
-// How readers turn setting texts into numbers, locale-independent.
+// How readers turn setting texts into numbers, locale-independent, and how
+// the schedule file's bytes become text and back.
 namespace Conversions {
+
+// The schedule file holds bytes in the system's own code page: UTF-8 on
+// Linux, so no character a user can type is lost; the ANSI code page on
+// Windows, so a file that earlier copies wrote there reads as it is.
+QByteArray toFileText(const QString& text);
+// Whether every character survives the way into the file and back (always on
+// Linux; on Windows only those of the ANSI code page).
+bool fitsFileText(const QString& text);
+// Bytes that are not text in that code page (a Linux file from a single-byte
+// system) are read as Latin-1.
+QString fromFileText(const QByteArray& bytes);
 
 // Rounds halves to even; blanks around the number are allowed. Text that is
 // not a number, or lies outside -32768..32767, is failure 13.

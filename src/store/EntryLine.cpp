@@ -1,8 +1,7 @@
 #include "store/EntryLine.h"
 
 #include "platform/BellnoteError.h"
-
-#include <QStringDecoder>
+#include "platform/Conversions.h"
 
 #include <algorithm>
 
@@ -81,11 +80,7 @@ QByteArray compose(const Entry& entry) {
 }
 
 QString toDisplay(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
+    return Conversions::fromFileText(bytes);
 }
 
 QString toDisplayRaw(const QByteArray& line) {

@@ -112,6 +112,16 @@ private slots:
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("shown");
+#ifdef Q_OS_WIN
+        // On Windows the file's text is in the ANSI code page (1252 in the tests).
+        QTest::newRow("message, code page") << QByteArray("Gr\xfc\xdf"
+                                                          "e an Zo\xeb \x80")
+                                            << 0 << QString::fromUtf8("Grüße an Zoë €");
+        QTest::newRow("program, code page")
+            << QByteArray("C:\\Users\\zo\xeb\\\xdc"
+                          "bungen\\sichern.cmd")
+            << 1 << QString::fromUtf8("C:\\Users\\zoë\\Übungen\\sichern.cmd");
+#else
         QTest::newRow("message, UTF-8") << QByteArray("Gr\xc3\xbc\xc3\x9f"
                                                       "e an Zo\xc3\xab \xe2\x98\x95")
                                         << 0 << QString::fromUtf8("Grüße an Zoë ☕");
@@ -121,6 +131,7 @@ private slots:
         QTest::newRow("program, UTF-8") << QByteArray("/home/zo\xc3\xab/\xc3\x9c"
                                                       "bungen/sichern")
                                         << 1 << QString::fromUtf8("/home/zoë/Übungen/sichern");
+#endif
     }
     void textsAndPathsKeepTheirLetters() {
         QFETCH(QByteArray, stored);
@@ -299,7 +310,9 @@ private slots:
         QCOMPARE(f.launcher.attempts, (QStringList{"/opt/tools/backup", "/opt/tools/backup"}));
     }
 
-    void okMovesByItsRecurrence_data() { addRecurrenceRows(); }
+    void okMovesByItsRecurrence_data() {
+        addRecurrenceRows();
+    }
     void okMovesByItsRecurrence() {
         QFETCH(QByteArray, due);
         QFETCH(int, code);

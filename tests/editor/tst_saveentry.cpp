@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 #include "store/LineCodec.h"
 #include "support/Controls.h"
+#include "support/SystemWords.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -100,12 +101,22 @@ private slots:
         QTest::newRow("two-digit month and day, fortnightly")
             << QDate(2030, 11, 25) << 18 << 0 << 1 << 3 << 0 << "report"
             << "" << QByteArray("11/25/30 18:00:01" + Soh + "3" + Soh + "report" + Soh + "0");
+#ifdef Q_OS_WIN
+        // The ANSI code page of the Windows tests: 1252.
+        QTest::newRow("text beyond ASCII in the ANSI code page")
+            << QDate(2026, 1, 9) << 8 << 0 << 0 << 0 << 0 << QString::fromUtf8("Grüße, 5 €") << ""
+            << QByteArray("1/9/26 08:00:00" + Soh + "0" + Soh +
+                          "Gr\xfc\xdf"
+                          "e, 5 \x80" +
+                          Soh + "0");
+#else
         QTest::newRow("text beyond ASCII as UTF-8")
             << QDate(2026, 1, 9) << 8 << 0 << 0 << 0 << 0 << QString::fromUtf8("Grüße ☕") << ""
             << QByteArray("1/9/26 08:00:00" + Soh + "0" + Soh +
                           "Gr\xc3\xbc\xc3\x9f"
                           "e \xe2\x98\x95" +
                           Soh + "0");
+#endif
         QTest::newRow("path with blanks, daily")
             << QDate(2026, 5, 1) << 7 << 0 << 0 << 1 << 1 << ""
             << "/home/a b/run me.sh"
@@ -208,6 +219,12 @@ private slots:
                                 << "" << false << control;
         QTest::newRow("file name with a line break") << 1 << ""
                                                      << "/tmp/odd\nname" << false << control;
+#ifdef Q_OS_WIN
+        // Not in the ANSI code page: it would be saved as "?".
+        QTest::newRow("character beyond the code page")
+            << 0 << QString::fromUtf8("coffee ☕") << "" << false
+            << EntryForm::unstorableCharacterText();
+#endif
     }
     void refused() {
         QFETCH(int, kind);
@@ -243,8 +260,7 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::addColumn<QByteArray>("fileAfter");
         QTest::newRow("application folder missing")
-            << "missing" << 10 << QByteArray() << "Error 2: No such file or directory"
-            << QByteArray();
+            << "missing" << 10 << QByteArray() << SystemWords::MissingFolder << QByteArray();
         // Key "9": the byte 0x01 cannot be unscrambled, so the reload fails after the append.
         const QByteArray undecodable = QByteArray("\x01", 1) + CrLf;
         const QByteArray added =

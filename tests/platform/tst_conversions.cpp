@@ -118,6 +118,35 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(failureNumber([&] { Conversions::equalsOne(text); }), BellnoteError::TypeMismatch);
     }
+
+    // The schedule's text in this system's code page. Under the Windows
+    // tests the ANSI code page is 1252 (Wine in an English locale).
+    void fileTextInTheSystemsCodePage_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ASCII") << QString("Call the office") << QByteArray("Call the office");
+#ifdef Q_OS_WIN
+        QTest::newRow("a-umlaut") << QString::fromUtf8("Zahnarzt: Bär")
+                                  << QByteArray("Zahnarzt: B\xe4r");
+        QTest::newRow("euro sign") << QString::fromUtf8("50 €") << QByteArray("50 \x80");
+#else
+        QTest::newRow("a-umlaut") << QString::fromUtf8("Zahnarzt: Bär")
+                                  << QByteArray("Zahnarzt: B\xc3\xa4r");
+        QTest::newRow("euro sign") << QString::fromUtf8("50 €") << QByteArray("50 \xe2\x82\xac");
+#endif
+    }
+    void fileTextInTheSystemsCodePage() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(Conversions::toFileText(text), bytes);
+        QCOMPARE(Conversions::fromFileText(bytes), text);
+    }
+
+#ifndef Q_OS_WIN
+    void fileTextNotUtf8IsReadAsLatin1() {
+        QCOMPARE(Conversions::fromFileText(QByteArray("B\xe4r")), QString::fromUtf8("Bär"));
+    }
+#endif
 };
 
 QTEST_GUILESS_MAIN(TestConversions)

@@ -5,6 +5,7 @@
 #include "settings/SettingsIcon.h"
 #include "support/Controls.h"
 #include "support/FakeServices.h"
+#include "support/SystemWords.h"
 #include "support/WindowChecks.h"
 #include "ui/Twips.h"
 
@@ -96,8 +97,7 @@ private slots:
         QCOMPARE(d->windowIcon().availableSizes(), (QList<QSize>{{16, 16}, {32, 32}}));
         QCOMPARE(d->windowIcon().pixmap(32).toImage(), settingsIcon().pixmap(32).toImage());
         QVERIFY(d->testAttribute(Qt::WA_DeleteOnClose));
-        QCOMPARE(child<SettingCheckBox>(d, "StartupChkbx")->text(),
-                 QStringLiteral("Start at login"));
+        QCOMPARE(child<SettingCheckBox>(d, "StartupChkbx")->text(), SystemWords::StartupCaption);
         // The shorter Linux caption keeps the box's place and width (the
         // height follows the platform's font, about the middle).
         const QRect startupBox = child<SettingCheckBox>(d, "StartupChkbx")->geometry();
@@ -546,7 +546,7 @@ private slots:
         s.fake.services.appFolder = s.fake.folder.file("gone");
         s.open();
         QTest::mouseClick(child<QPushButton>(s.dialog, "SelSoundCmd"), Qt::LeftButton);
-        QCOMPARE(s.fake.boxes.texts(), QStringList{"Error 2: No such file or directory"});
+        QCOMPARE(s.fake.boxes.texts(), QStringList{SystemWords::MissingFolder});
         QCOMPARE(s.fake.boxes.shown[0].icon, MsgIcon::Critical);
         QVERIFY(s.dialog->isVisible());
     }

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QTest>
 
+#ifndef Q_OS_WIN // Windows has no FIFOs in its file system
 #include <sys/stat.h>
+#endif
 
 namespace {
 const QString Absent = QStringLiteral("<absent>");
@@ -205,8 +207,10 @@ private slots:
     void unreadableScheduleIsReportedAndStartUpGoesOn_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("error");
+#ifndef Q_OS_WIN
         QTest::newRow("FIFO") << "fifo"
                               << "Error 75: Not a regular file";
+#endif
         QTest::newRow("over 256 MiB") << "huge"
                                       << "Error 27: File too large (over 256 MiB)";
     }
@@ -217,9 +221,12 @@ private slots:
         ShellFixture f;
         f.configured();
         const QString path = f.folder.file("Bellnote.rsf");
+#ifndef Q_OS_WIN
         if (kind == "fifo") {
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-        } else {
+        } else
+#endif
+        {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             QVERIFY(file.resize(qint64(64) * 1024 * 1024 * 1024)); // sparse

@@ -19,10 +19,33 @@
 #include <QTest>
 #include <QTextDocument>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <csignal>
 #include <sys/resource.h>
+#endif
 
 namespace {
+
+#ifdef Q_OS_WIN
+// Another program holds the schedule open without letting it be replaced:
+// every rewrite fails while this lives.
+class FailingWrites {
+public:
+    explicit FailingWrites(const QString& schedule)
+        : file_(CreateFileW(reinterpret_cast<const wchar_t*>(schedule.utf16()), GENERIC_READ,
+                            FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                            nullptr)) {}
+    ~FailingWrites() { CloseHandle(file_); }
+    FailingWrites(const FailingWrites&) = delete;
+    FailingWrites& operator=(const FailingWrites&) = delete;
+    static inline const QString Text = QStringLiteral("Error 5: Access is denied.");
+
+private:
+    HANDLE file_;
+};
+#else
 
 // Sets this process's soft limit of file sizes; gives the one it replaced.
 // A write past it fails with EFBIG, as on a full disk (SIGXFSZ ignored).
@@ -35,6 +58,7 @@ rlim_t fileSizeLimit(rlim_t bytes) {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     return before;
 }
+#endif
 
 using ScheduleLines::entry;
 
@@ -412,13 +436,23 @@ private slots:
         s.writeFile({A, B, C});
         s.open();
         s.store.FindNextDue();
+#ifdef Q_OS_WIN
+        {
+            const FailingWrites fault(s.fake.folder.file("Bellnote.rsf"));
+            s.selectRow(2);
+            s.deleteSelected();
+        }
+        const QString failure = FailingWrites::Text;
+#else
         // No file may grow past a byte (a full disk, say): every rewrite of the schedule fails.
         const auto unlimited = fileSizeLimit(1);
         s.selectRow(2);
         s.deleteSelected();
         fileSizeLimit(unlimited);
+        const QString failure = QStringLiteral("Error 27: File too large");
+#endif
         QCOMPARE(s.fake.boxes.texts().size(), 2);
-        QCOMPARE(s.fake.boxes.shown[1].text, QStringLiteral("Error 27: File too large"));
+        QCOMPARE(s.fake.boxes.shown[1].text, failure);
         QCOMPARE(s.fake.boxes.shown[1].icon, MsgIcon::Critical);
         QCOMPARE(s.fake.end.calls, 0);
         QCOMPARE(s.file(), fileOf({A, B, C}));

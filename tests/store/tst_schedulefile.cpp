@@ -13,7 +13,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#ifndef Q_OS_WIN // Windows has no FIFOs in its file system
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -204,7 +206,9 @@ private slots:
 
     void scheduleThatIsNoRegularFileIsRefused_data() {
         QTest::addColumn<QString>("kind");
+#ifndef Q_OS_WIN
         QTest::newRow("FIFO") << "fifo";
+#endif
         QTest::newRow("folder") << "folder";
     }
 
@@ -215,9 +219,11 @@ private slots:
         s.mod.LoadSchedule();
         QFile::remove(s.folder.file("Bellnote.rsf"));
         const QByteArray path = QFile::encodeName(s.folder.file("Bellnote.rsf"));
+#ifndef Q_OS_WIN
         if (kind == "fifo")
             QCOMPARE(::mkfifo(path.constData(), 0600), 0);
         else
+#endif
             QVERIFY(QDir(s.folder.path()).mkdir("Bellnote.rsf"));
         // Opening must not wait for a writer of the FIFO.
         const std::optional<BellnoteError> failure = failureOf([&] { s.mod.LoadSchedule(); });
