@@ -4,7 +4,6 @@ how to end it; alerts still come; `Bellnote --quit` from a terminal without a
 display ends it."""
 
 import datetime as dt
-import os
 import time
 
 from bellnote_e2e import desktops, runner
@@ -22,11 +21,6 @@ MESSAGE = "Call the plumber"
 DUE_IN = 12  # s from the start: after the notice
 
 
-def stderr_of(s):
-    with open(os.path.join(s.logs, "bellnote.log"), errors="replace") as f:
-        return f.read()
-
-
 def scenario(s):
     configured(s)
     due = now_second() + dt.timedelta(seconds=DUE_IN)
@@ -41,7 +35,7 @@ def scenario(s):
     text = ui.box_text(box)
     check(text == NOTICE, f"the notice reads {text!r}")
     check(box.name == "Bellnote", f"the notice is titled {box.name!r}")
-    lines = [line for line in stderr_of(s).splitlines() if "notification area" in line]
+    lines = s.notices()
     check(lines == [NOTICE], f"standard error has {lines!r}")
     print(f"the notice came {after:.1f} s after the start")
     ui.press(box, "OK")
@@ -56,7 +50,7 @@ def scenario(s):
     wait_for(lambda: ui.alert_window() is None, 5, "the alert to go")
     check(read_schedule(s.schedule_file) == [], "Ok did not acknowledge the entry")
     time.sleep(1)
-    notices = [line for line in stderr_of(s).splitlines() if "notification area" in line]
+    notices = s.notices()
     check(notices == [NOTICE], f"the notice was not given once: {notices!r}")
     check(ui.window(pred=lambda w: w.role in ("alert", "dialog")) is None,
           "a second notice came")

@@ -5,7 +5,6 @@ its icon leaves the tray, and it exits 0 once that copy is gone. Once nothing
 runs, --quit says so and exits 1. With the tray there, no notice about a
 missing notification area comes meanwhile."""
 
-import os
 import time
 
 from bellnote_e2e import runner
@@ -44,8 +43,7 @@ def scenario(s):
     check(not app.running(), "Bellnote --quit came back while Bellnote still runs")
     check(app.wait_ended(timeout=5) == 0, f"Bellnote ended with {app.proc.returncode}")
     wait_for(lambda: app.find_tray_icon() is None, 5, "the icon to leave the tray")
-    with open(os.path.join(s.logs, "bellnote.log"), errors="replace") as f:
-        log = f.read()
+    log = s.app_log()
     check("notification area" not in log, f"a tray is there, yet Bellnote said: {log!r}")
 
     p = quit_command(s)

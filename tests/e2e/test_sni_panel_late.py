@@ -4,7 +4,6 @@ StatusNotifierItem (not embedded over XEmbed), with its tip and its menu,
 which the panel opens on the right button; no "No notification area" notice
 comes, neither as a box nor on standard error."""
 
-import os
 import time
 
 from bellnote_e2e import desktops, runner
@@ -16,11 +15,6 @@ from bellnote_e2e.ui import MENU_CAPTIONS, Ui, shown
 
 PANEL_AFTER = 1.5  # s after Bellnote's start
 NOTICE_DELAY = 5  # s: when Bellnote looks for a notification area to tell of none
-
-
-def notices(s):
-    with open(os.path.join(s.logs, "bellnote.log"), errors="replace") as f:
-        return [line for line in f.read().splitlines() if "notification area" in line]
 
 
 def scenario(s):
@@ -53,7 +47,7 @@ def scenario(s):
              "the notice's delay to pass")
     boxes = [w for w in ui.windows() if w.role in ("alert", "dialog")]
     check(not boxes, f"a box came although the panel did: {[w.name for w in boxes]}")
-    check(not notices(s), f"standard error has {notices(s)!r}")
+    check(not s.notices(), f"standard error has {s.notices()!r}")
     check(app.running(), "Bellnote ended")
 
     ended = quit_command(s)

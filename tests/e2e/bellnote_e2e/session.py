@@ -187,6 +187,15 @@ class Session:
         env["QT_ACCESSIBILITY"] = "1"
         return env
 
+    def app_log(self):
+        """What the session's Bellnote copies wrote to standard error and output."""
+        with open(os.path.join(self.logs, "bellnote.log"), errors="replace") as f:
+            return f.read()
+
+    def notices(self):
+        """The lines of the program's log that speak of the notification area."""
+        return [line for line in self.app_log().splitlines() if "notification area" in line]
+
     def start_app(self, battery=None, wait_tray=None, env=None):
         """Starts Bellnote; battery = percent for a fake battery (umockdev);
         env: what to change in its environment. Waits for its icon in the
