@@ -6,6 +6,7 @@ bus, the session's D-Bus, the sound server, a display that needs the bus, the
 window manager, the tray hosts in the order given, but for those marked
 later(), which the test starts when it wants them (Session.start_deferred)."""
 
+from .gnome import AppIndicator, GnomeShell
 from .openbox import Openbox
 from .sni import SniWatcher, XfcePanel
 from .sound import PipeWire, PulseAudio
@@ -77,3 +78,10 @@ def wayland(compositor="weston", xwayland=True):
     over the alert)."""
     display = {"weston": Weston, "kwin": KWin}[compositor](xwayland)
     return Desktop(display, PulseAudio(), [SniWatcher()])
+
+
+def gnome(appindicator=True):
+    """GNOME Shell on X11, with its AppIndicator extension as the top bar's
+    notification area, or without it (GNOME as it comes: no notification
+    area); the Shell's own notification service."""
+    return Desktop(Xvfb(), PulseAudio(), [AppIndicator()] if appindicator else [], GnomeShell())
