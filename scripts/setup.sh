@@ -48,6 +48,10 @@ test_packages=(
   # manager keeps a window on top, weston's does not); a notification server
   # of the tests' own
   weston kwin-wayland xwayland
+  # GNOME Shell on X11 (software GL) with the AppIndicator extension; its
+  # settings in dconf; gjs for its notification service
+  gnome-shell gnome-shell-extension-appindicator gjs dconf-service dconf-gsettings-backend
+  libgl1-mesa-dri
   # a full disk (a tmpfs mounted in a mount namespace of its own); a user of
   # its own for the installed copy
   mount util-linux coreutils passwd

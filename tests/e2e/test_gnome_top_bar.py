@@ -9,6 +9,7 @@ import os
 
 from bellnote_e2e import desktops, runner
 from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.gnome import settled_screenshot
 from bellnote_e2e.schedule import Entry, alert_text, now_second, read_schedule, write_schedule
 from bellnote_e2e.settings import configured
 from bellnote_e2e.steps import alert_x_window
@@ -107,7 +108,7 @@ def scenario(s):
     # The menu, drawn by the Shell below the icon.
     items = open_menu(s, shell, icon)
     shot = os.path.join(s.artifacts, "e2e-gnome_top_bar-menu.png")
-    s.screenshot(shot)
+    settled_screenshot(s, shot)
     print(f"the menu open: {shot}")
     top = min(cy for _, (_, cy) in items)
     check(top > y + h, f"the menu's first item at y {top} is not below the top bar")

@@ -149,6 +149,44 @@ class GnomeShell(Part):
         return [(caption, centre) for _, caption, centre in sorted(out)]
 
 
+def settled_screenshot(session, path, window=None, timeout=8):
+    """A screenshot once the Shell has drawn what is on the display: it
+    composites with software GL and can show a change a second or two after
+    the X server made it. With window (an X window wholly in sight), once the
+    screen shows that window's own picture; otherwise once two pictures a
+    moment apart agree."""
+    raw = os.path.join(session.root, "settle.rgb")
+
+    def picture(args):
+        run(["import", *args, "-depth", "8", "rgb:" + raw], session.env, timeout=20)
+        with open(raw, "rb") as f:
+            return f.read()
+
+    def drawn():
+        if window is None:
+            return None
+        x, y, w, h, _ = session.x.geometry(window)
+        return picture(["-window", hex(window)]) == \
+            picture(["-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage"])
+
+    previous = None
+    deadline = time.monotonic() + timeout
+    while True:
+        if window is not None:
+            if drawn():
+                break
+        else:
+            now = picture(["-window", "root"])
+            if now == previous:
+                break
+            previous = now
+        check(time.monotonic() < deadline,
+              f"the screen did not settle in {timeout} s" if window is None else
+              f"the screen did not show the window {hex(window)} in {timeout} s")
+        time.sleep(0.2)
+    session.screenshot(path)
+
+
 def showing(node, role):
     """The showing nodes of that role below node. The Shell's objects come and
     go as it redraws: one gone while the tree is read is left out."""
