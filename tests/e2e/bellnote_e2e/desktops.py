@@ -6,7 +6,7 @@ bus, the session's D-Bus, the sound server, a display that needs the bus, the
 window manager, the tray hosts in the order given, but for those marked
 later(), which the test starts when it wants them (Session.start_deferred)."""
 
-from .gnome import AppIndicator, GnomeShell
+from .gnome import AppIndicator, GnomeShell, GnomeWayland
 from .openbox import Openbox
 from .sni import SniWatcher, XfcePanel
 from .sound import PipeWire, PulseAudio
@@ -85,3 +85,9 @@ def gnome(appindicator=True):
     notification area, or without it (GNOME as it comes: no notification
     area); the Shell's own notification service."""
     return Desktop(Xvfb(), PulseAudio(), [AppIndicator()] if appindicator else [], GnomeShell())
+
+
+def gnome_wayland(xwayland=False):
+    """GNOME Shell as a headless Wayland compositor with its AppIndicator
+    extension; xwayland: Bellnote also gets XWayland's display."""
+    return Desktop(GnomeWayland(xwayland), PulseAudio(), [AppIndicator()])

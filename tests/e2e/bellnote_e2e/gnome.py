@@ -13,6 +13,7 @@ the notification area.
 
 The Shell's top bar and menus are read through AT-SPI, as for any program."""
 
+import glob
 import os
 import re
 import subprocess
@@ -22,11 +23,14 @@ import time
 from . import bus as session_bus
 from .checks import Failure, check, run, wait_for
 from .parts import Part
+from .wayland import XWAYLAND_TOOLS, Compositor
+from .x11 import SCREEN
 from .sni import WATCHER_NAME, Items, python_dbus_missing
 
 SHELL_NAME = "org.gnome.Shell"
 SHELL_PATH = "/org/gnome/Shell"
 APPINDICATOR = "ubuntu-appindicators@ubuntu.com"  # Debian's build of the extension
+SCREENSHOT_HELPER = "org.gnome.Screenshot"  # a name the Shell takes screenshots for
 EXTENSION_ENABLED = 1  # the Shell's ExtensionState.ENABLED
 # What a fresh account would otherwise be shown or do while the tests run.
 SETTINGS = [
@@ -37,17 +41,15 @@ SETTINGS = [
 ]
 
 
-class GnomeShell(Part):
-    """GNOME Shell managing the windows of the session's X display."""
+class Shell:
+    """What the Shell offers, on X11 or as a Wayland compositor: its start in
+    the session, its D-Bus interface, its top bar and menus."""
 
     tools = {"gnome-shell": "gnome-shell", "gjs": "gjs", "gsettings": "libglib2.0-bin",
              "gdbus": "libglib2.0-bin", "gnome-extensions": "gnome-shell",
-             "dbus-monitor": "dbus-bin", "wmctrl": "wmctrl"}
-
-    def __init__(self):
-        super().__init__()
-        self.proc = None
-        self.system_bus = None
+             "dbus-monitor": "dbus-bin"}
+    proc = None
+    system_bus = None
 
     def missing(self):
         out = super().missing()
@@ -55,24 +57,24 @@ class GnomeShell(Part):
             out.append("dconf's service (Debian package dconf-service)")
         return out
 
-    def start(self, session):
-        super().start(session)
+    def _start_shell(self, args, session_type):
+        """Starts gnome-shell with args; returns once its start is over and
+        the overview left."""
+        session = self.session
         env = session.env
         env.update({"XDG_CURRENT_DESKTOP": "GNOME", "XDG_SESSION_DESKTOP": "gnome",
-                    "XDG_SESSION_TYPE": "x11", "XDG_CACHE_HOME": os.path.join(session.home,
-                                                                              ".cache")})
+                    "XDG_SESSION_TYPE": session_type,
+                    "XDG_CACHE_HOME": os.path.join(session.home, ".cache")})
         for schema, key, value in SETTINGS:
             run(["gsettings", "set", schema, key, value], env)
         self.system_bus = self._private_system_bus()
         shell_env = dict(env, DBUS_SYSTEM_BUS_ADDRESS=self.system_bus,
                          LIBGL_ALWAYS_SOFTWARE="1")
-        self.proc = session.spawn(["gnome-shell", "--x11", "--replace", "--mode=user"],
-                                  "gnome-shell.log", env=shell_env)
-        wait_for(lambda: self.alive() and self._wm_name() == "GNOME Shell", 30,
-                 "GNOME Shell to manage the display")
+        self.proc = session.spawn(["gnome-shell", *args, "--mode=user"], "gnome-shell.log",
+                                  env=shell_env)
         wait_for(lambda: self.alive() and self.call("org.freedesktop.DBus.Properties.Get",
                                                      SHELL_NAME, "ShellVersion",
-                                                     check_rc=False), 20,
+                                                     check_rc=False), 30,
                  "GNOME Shell's D-Bus interface")
         # The Shell says so once its start (which ends in the overview, as after
         # a login) is over; a person then leaves the overview.
@@ -147,6 +149,69 @@ class GnomeShell(Part):
             if labels:
                 out.append((item.extents()[1], labels[0], item.centre()))
         return [(caption, centre) for _, caption, centre in sorted(out)]
+
+
+class GnomeShell(Shell, Part):
+    """GNOME Shell managing the windows of the session's X display."""
+
+    tools = {**Shell.tools, "wmctrl": "wmctrl"}
+
+    def start(self, session):
+        super().start(session)
+        self._start_shell(["--x11", "--replace"], "x11")
+        check(self._wm_name() == "GNOME Shell", f"the window manager is {self._wm_name()!r}")
+
+    def _wm_name(self):
+        out = subprocess.run(["wmctrl", "-m"], env=self.session.env, capture_output=True,
+                             text=True)
+        m = re.search(r"^Name: (.*)$", out.stdout, re.M)
+        return m.group(1).strip() if m else None
+
+
+class GnomeWayland(Shell, Compositor):
+    """GNOME Shell as a headless Wayland compositor with one virtual monitor,
+    with XWayland."""
+
+    label = "gnome-shell"
+    optional = False
+    tools = {**Shell.tools, **XWAYLAND_TOOLS, "convert": "imagemagick"}
+
+    def _start_compositor(self):
+        self._start_shell(["--headless", "--wayland", "--wayland-display",
+                           self.wayland_display, "--virtual-monitor",
+                           f"{SCREEN[0]}x{SCREEN[1]}"], "wayland")
+        m = re.search(r"Using public X11 display (:\d+)", self.read_log())
+        check(m or not self.xwayland, "GNOME Shell names no X display")
+        self.x_display = m.group(1) if m else None
+        # XWayland lets in the clients that show the Shell's cookie.
+        cookies = glob.glob(os.path.join(self.session.runtime, ".mutter-Xwaylandauth.*"))
+        check(cookies or not self.xwayland, "GNOME Shell left no XWayland cookie")
+        if cookies:
+            self.session.env["XAUTHORITY"] = cookies[0]
+
+    def log_path(self):
+        return os.path.join(self.session.logs, "gnome-shell.log")
+
+    def screenshot(self, path, crop=None, depth=None):
+        """The Shell's own screenshot. It takes them only for its helpers; the
+        tests' bus is private, so this process borrows a helper's name."""
+        import dbus
+        bus = session_bus.connect()
+        bus.request_name(SCREENSHOT_HELPER)
+        whole = os.path.join(self.session.root, "shell-shot.png")
+        obj = bus.get_object(SHELL_NAME + ".Screenshot", SHELL_PATH + "/Screenshot")
+        ok, _ = obj.Screenshot(False, False, whole, dbus_interface=SHELL_NAME + ".Screenshot",
+                               timeout=20)
+        check(bool(ok), "the Shell took no screenshot")
+        bus.release_name(SCREENSHOT_HELPER)
+        args = ["convert", whole]
+        if crop:
+            x, y, w, h = crop
+            args += ["-crop", f"{w}x{h}+{x}+{y}", "+repage"]
+        if depth:
+            args += ["-depth", str(depth)]
+        run(args + [path], self.session.env, timeout=20)
+        del dbus
 
 
 def settled_screenshot(session, path, window=None, timeout=8):
@@ -241,8 +306,8 @@ class AppIndicator(Part):
 
     def start(self, session):
         super().start(session)
-        shell = session.wm
-        check(isinstance(shell, GnomeShell), "the AppIndicator extension needs GNOME Shell")
+        shell = session.desktop.find(Shell)
+        check(shell is not None, "the AppIndicator extension needs GNOME Shell")
         run(["gnome-extensions", "enable", APPINDICATOR], session.env)
         wait_for(lambda: shell.extension_state(APPINDICATOR) == EXTENSION_ENABLED, 15,
                  f"the extension {APPINDICATOR} to be enabled "
@@ -255,7 +320,7 @@ class AppIndicator(Part):
     def icon(self, title="Bellnote"):
         """The item's button in the top bar, which the extension names after
         the item's title."""
-        return self.session.wm.top_bar_button(title)
+        return self.session.desktop.find(Shell).top_bar_button(title)
 
 
 class NotifyWatch:
