@@ -48,6 +48,10 @@ test_packages=(
   # manager keeps a window on top, weston's does not); a notification server
   # of the tests' own
   weston kwin-wayland xwayland
+  # KDE Plasma on X11: KWin, plasmashell (its panel's system tray and its
+  # notifications), kded5 (the tray's StatusNotifierWatcher), and the desktop
+  # layout that gives the panel
+  kwin-x11 plasma-workspace kded5 plasma-desktop-data
   # a full disk (a tmpfs mounted in a mount namespace of its own); a user of
   # its own for the installed copy
   mount util-linux coreutils passwd

@@ -6,6 +6,7 @@ bus, the session's D-Bus, the sound server, a display that needs the bus, the
 window manager, the tray hosts in the order given, but for those marked
 later(), which the test starts when it wants them (Session.start_deferred)."""
 
+from .kde import KWinX11, Plasma
 from .openbox import Openbox
 from .sni import SniWatcher, XfcePanel
 from .sound import PipeWire, PulseAudio
@@ -77,3 +78,9 @@ def wayland(compositor="weston", xwayland=True):
     over the alert)."""
     display = {"weston": Weston, "kwin": KWin}[compositor](xwayland)
     return Desktop(display, PulseAudio(), [SniWatcher()])
+
+
+def plasma():
+    """KDE Plasma on X11: KWin manages the windows, plasmashell's panel holds
+    the system tray and its notifications are the desktop's."""
+    return Desktop(Xvfb(), PulseAudio(), [Plasma()], KWinX11())
