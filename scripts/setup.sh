@@ -52,6 +52,8 @@ test_packages=(
   # notifications), kded5 (the tray's StatusNotifierWatcher), and the desktop
   # layout that gives the panel
   kwin-x11 plasma-workspace kded5 plasma-desktop-data
+  # ... and on Wayland: Qt 5's Wayland platform for plasmashell
+  qtwayland5
   # a full disk (a tmpfs mounted in a mount namespace of its own); a user of
   # its own for the installed copy
   mount util-linux coreutils passwd

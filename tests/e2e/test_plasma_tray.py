@@ -8,7 +8,7 @@ import datetime as dt
 import os
 
 from bellnote_e2e import desktops, runner
-from bellnote_e2e.checks import check, wait_for
+from bellnote_e2e.checks import Failure, check, wait_for
 from bellnote_e2e.kde import frame_of
 from bellnote_e2e.schedule import Entry, alert_text, now_second, read_schedule, write_schedule
 from bellnote_e2e.settings import configured
@@ -43,14 +43,19 @@ def scenario(s):
     ui = Ui(s, app)
     item = s.items.wait(app)
 
-    # The icon, in the tray of the panel.
+    # The icon, in the tray of the panel (which lays itself out again as
+    # icons come).
     icon = wait_for(lambda: plasma.icon("Bellnote"), 15, "Bellnote's icon in Plasma's tray")
-    panel = wait_for(plasma.panel_rect, 5, "plasmashell's panel")
-    x, y, w, h = icon.extents()
-    px, py, pw, ph = panel
-    check(px <= x and x + w <= px + pw and py <= y and y + h <= py + ph,
-          f"the icon at {x},{y} {w}x{h} lies outside the panel at {px},{py} {pw}x{ph}")
-    check(w >= 16 and h >= 16, f"the icon is {w}x{h}")
+    px, py, pw, ph = wait_for(plasma.panel_rect, 5, "plasmashell's panel")
+
+    def in_panel():
+        x, y, w, h = icon.extents()
+        return px <= x and x + w <= px + pw and py <= y and y + h <= py + ph and min(w, h) >= 16
+    try:
+        wait_for(in_panel, 5, "the icon in the panel")
+    except Failure:
+        raise Failure(f"the icon at {icon.extents()} lies outside the panel at "
+                      f"{px},{py} {pw}x{ph}, or is too small")
 
     # The alert maps on time and Ok takes it away.
     alert = wait_for(lambda: s.wm.managed_window("Bellnote", app.pid), LEAD + 5,

@@ -6,7 +6,7 @@ bus, the session's D-Bus, the sound server, a display that needs the bus, the
 window manager, the tray hosts in the order given, but for those marked
 later(), which the test starts when it wants them (Session.start_deferred)."""
 
-from .kde import KWinX11, Plasma
+from .kde import KWinX11, Plasma, PlasmaKWin
 from .openbox import Openbox
 from .sni import SniWatcher, XfcePanel
 from .sound import PipeWire, PulseAudio
@@ -84,3 +84,9 @@ def plasma():
     """KDE Plasma on X11: KWin manages the windows, plasmashell's panel holds
     the system tray and its notifications are the desktop's."""
     return Desktop(Xvfb(), PulseAudio(), [Plasma()], KWinX11())
+
+
+def plasma_wayland():
+    """KDE Plasma on Wayland without XWayland: KWin is the compositor,
+    plasmashell (a Wayland client too) has the panel, tray and notifications."""
+    return Desktop(PlasmaKWin(xwayland=False), PulseAudio(), [Plasma(platform="wayland")])

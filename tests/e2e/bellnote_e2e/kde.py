@@ -17,11 +17,14 @@ from .checks import Failure, check, run, wait_for
 from .notifications import NotificationLog
 from .parts import Part
 from .sni import WATCHER_NAME, WATCHER_PATH, PROPS_IFACE, Items, python_dbus_missing
+from .wayland import KWin
+from .x11 import SCREEN
 
 PLASMA_ENV = {"KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "5",
               "XDG_CURRENT_DESKTOP": "KDE", "XDG_SESSION_DESKTOP": "KDE"}
 MONITOR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notification_monitor.py")
 SHELL_PACKAGE = "/usr/share/plasma/shells/org.kde.plasma.desktop"
+QT5_WAYLAND = "/usr/lib/x86_64-linux-gnu/qt5/plugins/platforms/libqwayland-generic.so"
 NOTIFICATIONS = "org.freedesktop.Notifications"
 
 
@@ -66,10 +69,57 @@ def window_name(x, wid):
     return value.strip().strip('"') if head.strip() == "_NET_WM_NAME" else None
 
 
+class PlasmaKWin(KWin):
+    """KWin as the compositor of a Plasma Wayland session: OpenGL on Mesa's
+    software renderer, as Plasma's panel wants, with its own screenshots
+    (which need OpenGL), open to the tests' process."""
+
+    compositor_env = {"KWIN_COMPOSE": "O2", "LIBGL_ALWAYS_SOFTWARE": "1",
+                      "KWIN_SCREENSHOT_NO_PERMISSION_CHECKS": "1"}
+
+    @property
+    def tools(self):
+        return {**super().tools, "dbus-update-activation-environment": "dbus-bin"}
+
+    def start(self, session):
+        plasma_login(session)
+        super().start(session)
+
+    def _install_decoration(self):
+        """None: Plasma's own (Breeze) frames the windows, with their icons."""
+
+    def screenshot(self, path, crop=None, depth=None):
+        import dbus
+        shooter = session_bus.connect().get_object("org.kde.KWin", "/org/kde/KWin/ScreenShot2")
+        r, w = os.pipe()
+        try:
+            meta = shooter.CaptureArea(0, 0, SCREEN[0], SCREEN[1],
+                                       dbus.Dictionary({}, signature="sv"), dbus.types.UnixFd(w),
+                                       dbus_interface="org.kde.KWin.ScreenShot2", timeout=20)
+        finally:
+            os.close(w)
+        with os.fdopen(r, "rb") as f:
+            data = f.read()
+        width, height, stride = (int(meta[k]) for k in ("width", "height", "stride"))
+        # A QImage's bytes: 32-bit pixels, blue first in memory.
+        raw = os.path.join(self.session.root, "screen.bgra")
+        with open(raw, "wb") as f:
+            f.write(b"".join(data[y * stride:y * stride + width * 4] for y in range(height)))
+        args = ["convert", "-size", f"{width}x{height}", "-depth", "8", f"bgra:{raw}",
+                "-alpha", "off"]
+        if crop:
+            x, y, cw, ch = crop
+            args += ["-crop", f"{cw}x{ch}+{x}+{y}", "+repage"]
+        if depth:
+            args += ["-depth", str(depth)]
+        run(args + [path], self.session.env, timeout=20)
+
+
 class Plasma(Part):
     """kded5 (the StatusNotifierWatcher) and plasmashell with its panel."""
 
-    tools = {"plasmashell": "plasma-workspace", "kded5": "kded5", "wmctrl": "wmctrl"}
+    tools = {"plasmashell": "plasma-workspace", "kded5": "kded5",
+             "dbus-update-activation-environment": "dbus-bin"}
 
     def __init__(self, platform="xcb"):
         super().__init__()
@@ -83,12 +133,20 @@ class Plasma(Part):
         if not os.path.isdir(SHELL_PACKAGE):
             out.append(f"{SHELL_PACKAGE}, Plasma's desktop layout "
                        "(Debian package plasma-desktop-data)")
+        if self.platform == "wayland" and not os.path.exists(QT5_WAYLAND):
+            out.append(f"{QT5_WAYLAND}, Plasma's Wayland platform (Debian package qtwayland5)")
         return out
 
     def start(self, session):
         super().start(session)
         plasma_login(session)
         env = dict(session.env, QT_QPA_PLATFORM=self.platform)
+        # As a Plasma login does: the programs that the bus starts on demand
+        # (kactivitymanagerd, without which plasmashell loads no desktop) get
+        # the display and the session's kind; without a display they abort.
+        names = [n for n in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", *PLASMA_ENV)
+                 if n in env]
+        run(["dbus-update-activation-environment", *names], env)
         self.bus = session_bus.connect()
         kded = session.spawn(["kded5"], "kded.log", env=env)
         wait_for(lambda: self._running(kded, "kded5")
@@ -124,6 +182,14 @@ class Plasma(Part):
             return None
         return shell.find(role="push button", name=title,
                           pred=lambda n: n.extents()[2] > 0)
+
+    def shows(self, text):
+        """Whether plasmashell shows `text` in a label or text (a
+        notification's, say)."""
+        shell = self.session.atspi.app_node(self.pid)
+        return shell is not None and shell.find(
+            pred=lambda n: n.role in ("label", "text")
+            and (text in (n.name or "") or text in (n.text() or ""))) is not None
 
     def menu_items(self):
         """The items of the menu plasmashell shows, top to bottom."""
