@@ -52,6 +52,12 @@ test_packages=(
   # settings in dconf; gjs for its notification service
   gnome-shell gnome-shell-extension-appindicator gjs dconf-service dconf-gsettings-backend
   libgl1-mesa-dri
+  # KDE Plasma on X11: KWin, plasmashell (its panel's system tray and its
+  # notifications), kded5 (the tray's StatusNotifierWatcher), and the desktop
+  # layout that gives the panel
+  kwin-x11 plasma-workspace kded5 plasma-desktop-data
+  # ... and on Wayland: Qt 5's Wayland platform for plasmashell
+  qtwayland5
   # a full disk (a tmpfs mounted in a mount namespace of its own); a user of
   # its own for the installed copy
   mount util-linux coreutils passwd

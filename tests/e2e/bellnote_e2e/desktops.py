@@ -7,6 +7,7 @@ window manager, the tray hosts in the order given, but for those marked
 later(), which the test starts when it wants them (Session.start_deferred)."""
 
 from .gnome import AppIndicator, GnomeShell, GnomeWayland
+from .kde import KWinX11, Plasma, PlasmaKWin
 from .openbox import Openbox
 from .sni import SniWatcher, XfcePanel
 from .sound import PipeWire, PulseAudio
@@ -91,3 +92,15 @@ def gnome_wayland(xwayland=False):
     """GNOME Shell as a headless Wayland compositor with its AppIndicator
     extension; xwayland: Bellnote also gets XWayland's display."""
     return Desktop(GnomeWayland(xwayland), PulseAudio(), [AppIndicator()])
+
+
+def plasma():
+    """KDE Plasma on X11: KWin manages the windows, plasmashell's panel holds
+    the system tray and its notifications are the desktop's."""
+    return Desktop(Xvfb(), PulseAudio(), [Plasma()], KWinX11())
+
+
+def plasma_wayland():
+    """KDE Plasma on Wayland without XWayland: KWin is the compositor,
+    plasmashell (a Wayland client too) has the panel, tray and notifications."""
+    return Desktop(PlasmaKWin(xwayland=False), PulseAudio(), [Plasma(platform="wayland")])

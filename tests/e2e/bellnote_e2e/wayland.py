@@ -164,6 +164,7 @@ Decoration {{
 
 class KWin(Compositor):
     label = "kwin"
+    compositor_env = {"KWIN_COMPOSE": "Q"}  # QPainter: no GL needed
 
     @property
     def tools(self):
@@ -202,8 +203,7 @@ class KWin(Compositor):
         if self.xwayland:
             args.append("--xwayland")
         args.append(child)
-        env = dict(s.env)
-        env["KWIN_COMPOSE"] = "Q"  # QPainter: no GL needed
+        env = dict(s.env, **self.compositor_env)
         self.proc = s.spawn(args, "kwin.log", env=env)
         wait_for(lambda: self.alive() and os.path.exists(display_file), 30, "KWin")
         with open(display_file) as f:
