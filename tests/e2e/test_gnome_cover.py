@@ -100,7 +100,7 @@ def scenario(s):
     on_top = above(s, alert, full)
     shot = os.path.join(s.artifacts, "e2e-gnome_cover-covered.png")
     # On top, the alert must also be what the screen shows there.
-    settled_screenshot(s, shot, alert if on_top else None)
+    settled_screenshot(s, shot, alert, behind=full) if on_top else settled_screenshot(s, shot)
     print(f"after {took:.1f} s: {'the alert is on top again' if on_top else 'notified'}; "
           f"screenshot {shot}")
     if not on_top:

@@ -214,25 +214,31 @@ class GnomeWayland(Shell, Compositor):
         del dbus
 
 
-def settled_screenshot(session, path, window=None, timeout=8):
+def settled_screenshot(session, path, window=None, timeout=8, behind=None):
     """A screenshot once the Shell has drawn what is on the display: it
     composites with software GL and can show a change a second or two after
     the X server made it. With window (an X window wholly in sight), once the
-    screen shows that window's own picture; otherwise once two pictures a
-    moment apart agree."""
+    screen shows that window's own picture, and with behind (a full-screen
+    window that window stands over) also that one's bottom band, where neither
+    a centred window nor the Shell's banners are; otherwise once two pictures
+    a moment apart agree."""
     raw = os.path.join(session.root, "settle.rgb")
+    band = 40  # px
 
     def picture(args):
         run(["import", *args, "-depth", "8", "rgb:" + raw], session.env, timeout=20)
         with open(raw, "rb") as f:
             return f.read()
 
+    def shows(wid, bottom_rows=None):
+        x, y, w, h, _ = session.x.geometry(wid)
+        top = h - bottom_rows if bottom_rows else 0
+        crop = f"{w}x{h - top}"
+        own = picture(["-window", hex(wid), "-crop", f"{crop}+0+{top}", "+repage"])
+        return own == picture(["-window", "root", "-crop", f"{crop}+{x}+{y + top}", "+repage"])
+
     def drawn():
-        if window is None:
-            return None
-        x, y, w, h, _ = session.x.geometry(window)
-        return picture(["-window", hex(window)]) == \
-            picture(["-window", "root", "-crop", f"{w}x{h}+{x}+{y}", "+repage"])
+        return shows(window) and (behind is None or shows(behind, band))
 
     previous = None
     deadline = time.monotonic() + timeout
