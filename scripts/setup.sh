@@ -48,6 +48,12 @@ test_packages=(
   # manager keeps a window on top, weston's does not); a notification server
   # of the tests' own
   weston kwin-wayland xwayland
+  # real desktop sessions: LXQt's panel and notification daemon on openbox;
+  # MATE's window manager (its settings' schemas in mate-settings-daemon-common),
+  # panel and notification daemon, their settings in dconf
+  lxqt-panel lxqt-notificationd
+  marco mate-panel mate-settings-daemon-common mate-notification-daemon
+  dconf-service dconf-gsettings-backend
   # a full disk (a tmpfs mounted in a mount namespace of its own); a user of
   # its own for the installed copy
   mount util-linux coreutils passwd

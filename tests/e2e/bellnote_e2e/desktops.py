@@ -6,6 +6,8 @@ bus, the session's D-Bus, the sound server, a display that needs the bus, the
 window manager, the tray hosts in the order given, but for those marked
 later(), which the test starts when it wants them (Session.start_deferred)."""
 
+from .lxqt import LxqtNotifications, LxqtPanel, SessionOpenbox
+from .mate import Marco, MateNotifications, MatePanel
 from .openbox import Openbox
 from .sni import SniWatcher, XfcePanel
 from .sound import PipeWire, PulseAudio
@@ -77,3 +79,15 @@ def wayland(compositor="weston", xwayland=True):
     over the alert)."""
     display = {"weston": Weston, "kwin": KWin}[compositor](xwayland)
     return Desktop(display, PulseAudio(), [SniWatcher()])
+
+
+def lxqt():
+    """LXQt: openbox as the session starts it, LXQt's panel with its default
+    plugins, and LXQt's notification daemon."""
+    return Desktop(Xvfb(), PulseAudio(), [LxqtPanel(), LxqtNotifications()], SessionOpenbox())
+
+
+def mate():
+    """MATE: marco, MATE's panel with its default layout, and MATE's
+    notification daemon."""
+    return Desktop(Xvfb(), PulseAudio(), [MatePanel(), MateNotifications()], Marco())
