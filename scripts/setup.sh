@@ -58,6 +58,11 @@ test_packages=(
   kwin-x11 plasma-workspace kded5 plasma-desktop-data
   # ... and on Wayland: Qt 5's Wayland platform for plasmashell
   qtwayland5
+  # real desktop sessions: LXQt's panel and notification daemon on openbox;
+  # MATE's window manager (its settings' schemas in mate-settings-daemon-common),
+  # panel and notification daemon, their settings in dconf (above)
+  lxqt-panel lxqt-notificationd
+  marco mate-panel mate-settings-daemon-common mate-notification-daemon
   # a full disk (a tmpfs mounted in a mount namespace of its own); a user of
   # its own for the installed copy
   mount util-linux coreutils passwd

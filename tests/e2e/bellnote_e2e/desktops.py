@@ -8,6 +8,8 @@ later(), which the test starts when it wants them (Session.start_deferred)."""
 
 from .gnome import AppIndicator, GnomeShell, GnomeWayland
 from .kde import KWinX11, Plasma, PlasmaKWin
+from .lxqt import LxqtNotifications, LxqtPanel, SessionOpenbox
+from .mate import Marco, MateNotifications, MatePanel
 from .openbox import Openbox
 from .sni import SniWatcher, XfcePanel
 from .sound import PipeWire, PulseAudio
@@ -104,3 +106,15 @@ def plasma_wayland():
     """KDE Plasma on Wayland without XWayland: KWin is the compositor,
     plasmashell (a Wayland client too) has the panel, tray and notifications."""
     return Desktop(PlasmaKWin(xwayland=False), PulseAudio(), [Plasma(platform="wayland")])
+
+
+def lxqt():
+    """LXQt: openbox as the session starts it, LXQt's panel with its default
+    plugins, and LXQt's notification daemon."""
+    return Desktop(Xvfb(), PulseAudio(), [LxqtPanel(), LxqtNotifications()], SessionOpenbox())
+
+
+def mate():
+    """MATE: marco, MATE's panel with its default layout, and MATE's
+    notification daemon."""
+    return Desktop(Xvfb(), PulseAudio(), [MatePanel(), MateNotifications()], Marco())
