@@ -9,7 +9,7 @@
 #include "platform/linux/SysfsBattery.h"
 #include "platform/linux/SystemMachineSerial.h"
 #include "platform/linux/XdgAutostart.h"
-#include "platform/linux/sound/PulseSound.h"
+#include "platform/linux/sound/ModuleSound.h"
 #include "platform/linux/x11/X11AlertCover.h"
 #include "platform/linux/x11/X11Session.h"
 #include "platform/qt/DesktopLauncher.h"
@@ -46,21 +46,23 @@ public:
         : settings_(places.settings), autostart_(places.autostart),
           x11_(X11Session::ofApplication()), cover_(makeCover(x11_)),
           tray_(QDBusConnection::sessionBus(), trayManagerCheck(x11_)),
-          end_(immediateEnd_, notifier_), services_{.appFolder = places.appFolder,
-                                                    .exeFolder = places.exeFolder,
-                                                    .settings = settings_,
-                                                    .autostart = autostart_,
-                                                    .clock = clock_,
-                                                    .boxes = boxes_,
-                                                    .dialogs = dialogs_,
-                                                    .end = end_,
-                                                    .serial = serial_,
-                                                    .battery = battery_,
-                                                    .sound = sound_,
-                                                    .launcher = launcher_,
-                                                    .notifier = notifier_,
-                                                    .cover = *cover_,
-                                                    .tray = tray_} {}
+          end_(immediateEnd_, notifier_),
+          sound_(ModuleSound::besideProgram(places.exeFolder)), services_{
+                                                                    .appFolder = places.appFolder,
+                                                                    .exeFolder = places.exeFolder,
+                                                                    .settings = settings_,
+                                                                    .autostart = autostart_,
+                                                                    .clock = clock_,
+                                                                    .boxes = boxes_,
+                                                                    .dialogs = dialogs_,
+                                                                    .end = end_,
+                                                                    .serial = serial_,
+                                                                    .battery = battery_,
+                                                                    .sound = sound_,
+                                                                    .launcher = launcher_,
+                                                                    .notifier = notifier_,
+                                                                    .cover = *cover_,
+                                                                    .tray = tray_} {}
 
     Services& services() override { return services_; }
 
@@ -78,7 +80,7 @@ private:
     NotifyingProgramEnd end_;
     SystemMachineSerial serial_;
     SysfsBattery battery_;
-    PulseSound sound_;
+    ModuleSound sound_;
     DesktopLauncher launcher_;
     Services services_;
 };
