@@ -15,7 +15,7 @@ import tempfile
 APP_ID = "org.example.Bellnote"
 FILES = [
     "usr/bin/Bellnote",
-    "usr/lib/bellnote/bellnote-sound.so",
+    "usr/lib/bellnote/sound/bellnote-sound.so",
     "usr/share/bellnote/MTP.wav",
     f"usr/share/applications/{APP_ID}.desktop",
     f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",

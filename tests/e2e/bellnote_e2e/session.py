@@ -29,7 +29,7 @@ def runtime_folder():
 
 
 # The sound module from the program's folder.
-SOUND_MODULE = os.path.join("..", "lib", "bellnote", "bellnote-sound.so")
+SOUND_MODULE = os.path.join("..", "lib", "bellnote", "sound", "bellnote-sound.so")
 
 
 class Session:
@@ -136,7 +136,7 @@ class Session:
             shutil.copy2(self.exe_source, self.exe)
             shutil.copy2(wav, os.path.join(self.app_dir, "MTP.wav"))
             # The sound module, at its place from the program's folder (as
-            # installed: bin/ beside lib/bellnote/).
+            # installed: bin/ beside lib/bellnote/sound/).
             module = os.path.join(os.path.dirname(self.exe_source), SOUND_MODULE)
             check(os.path.isfile(module), f"no sound module at {module}")
             os.makedirs(os.path.dirname(os.path.join(self.app_dir, SOUND_MODULE)), exist_ok=True)

@@ -57,7 +57,7 @@ private slots:
         QVERIFY(module.isAbsolute());
         QCOMPARE(module.fileName(), QStringLiteral("bellnote-sound.so"));
         QCOMPARE(ModuleSound::besideProgram(QStringLiteral("/usr/bin")),
-                 QStringLiteral("/usr/lib/bellnote/bellnote-sound.so"));
+                 QStringLiteral("/usr/lib/bellnote/sound/bellnote-sound.so"));
     }
 
     // Nothing of the sound libraries is mapped until the first prepare; a
