@@ -46,23 +46,21 @@ public:
         : settings_(places.settings), autostart_(places.autostart),
           x11_(X11Session::ofApplication()), cover_(makeCover(x11_)),
           tray_(QDBusConnection::sessionBus(), trayManagerCheck(x11_)),
-          end_(immediateEnd_, notifier_),
-          sound_(ModuleSound::besideProgram(places.exeFolder)), services_{
-                                                                    .appFolder = places.appFolder,
-                                                                    .exeFolder = places.exeFolder,
-                                                                    .settings = settings_,
-                                                                    .autostart = autostart_,
-                                                                    .clock = clock_,
-                                                                    .boxes = boxes_,
-                                                                    .dialogs = dialogs_,
-                                                                    .end = end_,
-                                                                    .serial = serial_,
-                                                                    .battery = battery_,
-                                                                    .sound = sound_,
-                                                                    .launcher = launcher_,
-                                                                    .notifier = notifier_,
-                                                                    .cover = *cover_,
-                                                                    .tray = tray_} {}
+          end_(immediateEnd_, notifier_), services_{.appFolder = places.appFolder,
+                                                    .exeFolder = places.exeFolder,
+                                                    .settings = settings_,
+                                                    .autostart = autostart_,
+                                                    .clock = clock_,
+                                                    .boxes = boxes_,
+                                                    .dialogs = dialogs_,
+                                                    .end = end_,
+                                                    .serial = serial_,
+                                                    .battery = battery_,
+                                                    .sound = sound_,
+                                                    .launcher = launcher_,
+                                                    .notifier = notifier_,
+                                                    .cover = *cover_,
+                                                    .tray = tray_} {}
 
     Services& services() override { return services_; }
 

@@ -2,6 +2,7 @@
 
 #include "platform/linux/sound/SoundModule.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QtGlobal>
@@ -9,6 +10,8 @@
 #include <dlfcn.h>
 
 #include <utility>
+
+ModuleSound::ModuleSound() : ModuleSound(besideProgram(QCoreApplication::applicationDirPath())) {}
 
 ModuleSound::ModuleSound(QString modulePath) : path_(std::move(modulePath)) {}
 

@@ -12,6 +12,8 @@
 // silent, said once on standard error; nothing fails.
 class ModuleSound : public Sound {
 public:
+    // The module at its place from the running program.
+    ModuleSound();
     explicit ModuleSound(QString modulePath);
     ~ModuleSound() override;
     ModuleSound(const ModuleSound&) = delete;

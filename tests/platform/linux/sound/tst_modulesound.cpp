@@ -68,7 +68,7 @@ private slots:
         WavFixture::Sine sine;
         const QString file = folder_.file("tone.wav");
         QVERIFY(WavFixture::write(file, sine));
-        ModuleSound sound(builtModule());
+        ModuleSound sound; // from its place beside this program, as the program's own
         sound.release();
         QVERIFY(!sound.loaded());
         QCOMPARE(mapped("libpulse"), 0);
