@@ -23,6 +23,10 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
+// How long before an entry is due the sound gets ready (connects to the
+// sound server, decodes the file), so it starts with the window.
+constexpr qint64 SoundLeadSeconds = 30;
+
 } // namespace
 
 AlertEngine::AlertEngine(Services& services, ScheduleStore& store, AlertView& window,
@@ -42,6 +46,7 @@ void AlertEngine::BellnoteTimer_Timer() {
         window_.processPendingEvents();
         window_.refreshEditor(percent);
         checkSchedule();
+        readySoundIfDueSoon();
         // 255 means no battery or no readable charge, not a low one.
         if (percent != Battery::Unknown && percent < battery_.threshold && battery_.enabled &&
             !battery_.acknowledged) {
@@ -73,8 +78,8 @@ void AlertEngine::checkSchedule() {
     } else {
         window_.setAlertText(head + text);
     }
-    // The sound first: its worker opens the file and connects to the sound
-    // server while the window is shown, so both reach the user together.
+    // The sound first: its worker starts it while the window is shown, so
+    // both reach the user together.
     playSoundIfEnabled();
     window_.showAlert();
 }
@@ -92,14 +97,35 @@ void AlertEngine::startProgramOnce() {
     }
 }
 
-void AlertEngine::playSoundIfEnabled() {
+bool AlertEngine::soundEnabled() const {
     try {
-        if (Conversions::toInt16(services_.settings.RegRead(ConfigKeys::Sound)) != 1)
-            return;
+        return Conversions::toInt16(services_.settings.RegRead(ConfigKeys::Sound)) == 1;
     } catch (const BellnoteError&) {
-        return; // a missing or unreadable setting means no sound
+        return false; // a missing or unreadable setting means no sound
     }
-    services_.sound.play(services_.appFolder + u'/' + AppFiles::Sound);
+}
+
+void AlertEngine::playSoundIfEnabled() {
+    if (soundEnabled())
+        services_.sound.play(services_.appFolder + u'/' + AppFiles::Sound);
+}
+
+void AlertEngine::readySoundIfDueSoon() {
+    // The setting is read once as an entry comes near, not on every tick;
+    // the alert itself reads it again. Ready or not, a start still plays.
+    const bool soon = store_.hasPending() &&
+                      DateTime::fromQDateTime(services_.clock.now().addSecs(SoundLeadSeconds)) >=
+                          store_.nextDue().due;
+    if (soon == dueSoon_)
+        return;
+    dueSoon_ = soon;
+    if (soon && soundEnabled()) {
+        services_.sound.prepare(services_.appFolder + u'/' + AppFiles::Sound);
+        soundPrepared_ = true;
+    } else if (!soon && soundPrepared_) {
+        services_.sound.release();
+        soundPrepared_ = false;
+    }
 }
 
 bool AlertEngine::recordHoldsAlert() const {

@@ -44,6 +44,8 @@ private:
     void checkSchedule();
     void startProgramOnce();
     void playSoundIfEnabled();
+    bool soundEnabled() const;
+    void readySoundIfDueSoon();
     bool recordHoldsAlert() const;
     void forgetAlert();
     void onNextDueScanned();
@@ -61,4 +63,6 @@ private:
     QByteArray alertLine_;      // the plain line whose alert was raised; null when none
     bool launchFailed_ = false; // the failure of this alert's program start was shown
     bool failureBoxOpen_ = false;
+    bool dueSoon_ = false;       // an entry is due within the sound's lead time
+    bool soundPrepared_ = false; // the sound was told to get ready
 };

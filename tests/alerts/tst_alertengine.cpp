@@ -105,6 +105,95 @@ private slots:
         QVERIFY(f.window.visible);
     }
 
+    // The sound gets ready as an entry comes within 30 s, once, and lets go
+    // when nothing is due that soon any more; it plays only at the alert.
+    void soundGetsReadyAheadOfTheAlert_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QByteArray>("next"); // a second entry's due time; empty: none
+        QTest::addColumn<QString>("after");   // what the user does at the alert
+        QTest::addColumn<QStringList>("calls");
+        const QStringList rings{"prepare @", "play @", "play @"};
+        QTest::newRow("ok, nothing next")
+            << "1" << QByteArray() << "ok" << rings + QStringList{"release"};
+        QTest::newRow("delay past the lead time")
+            << "1" << QByteArray() << "delay 5" << rings + QStringList{"release"};
+        QTest::newRow("ok, the next one is near")
+            << "1" << QByteArray("12/6/26 10:00:20") << "ok" << rings;
+        QTest::newRow("ok, the next one is far")
+            << "1" << QByteArray("12/6/26 10:00:40") << "ok" << rings + QStringList{"release"};
+        QTest::newRow("sound off") << "0" << QByteArray() << "ok" << QStringList{};
+        QTest::newRow("no setting") << "" << QByteArray() << "ok" << QStringList{};
+    }
+    void soundGetsReadyAheadOfTheAlert() {
+        QFETCH(QString, setting);
+        QFETCH(QByteArray, next);
+        QFETCH(QString, after);
+        QFETCH(QStringList, calls);
+        AlertFixture f;
+        if (!setting.isEmpty())
+            f.setSound(setting);
+        QList<QByteArray> lines{line("12/6/26 10:00:00", "first")};
+        if (!next.isEmpty())
+            lines << line(next, "second");
+        f.schedule(lines);
+        // From 40 s ahead to a few seconds after the alert came up.
+        for (const char* t :
+             {"12/6/26 09:59:20", "12/6/26 09:59:29", "12/6/26 09:59:30", "12/6/26 09:59:31",
+              "12/6/26 09:59:59", "12/6/26 10:00:00", "12/6/26 10:00:01"}) {
+            f.setNow(t);
+            f.tick();
+        }
+        QVERIFY(f.window.visible);
+        if (after == "ok")
+            f.engine.OkCmd_Click();
+        else
+            f.engine.delaycmd_Click(after.mid(6));
+        QVERIFY(!f.window.visible);
+        for (const char* t : {"12/6/26 10:00:02", "12/6/26 10:00:03"}) {
+            f.setNow(t);
+            f.tick();
+        }
+        // Nothing more while the next entry stays far off.
+        f.setNow("12/6/26 10:00:04");
+        f.tick();
+        for (QString& call : calls)
+            call.replace(QStringLiteral("@"), f.folder.file("MTP.wav"));
+        QCOMPARE(f.sound.calls, calls);
+    }
+
+    // The setting is read at the alert as before: turned on after the entry
+    // came near, the alarm still plays; turned off, it does not, and what
+    // was readied is let go all the same.
+    void soundSettingChangedWithinTheLeadTime_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("atAlert");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("turned on") << "0"
+                                   << "1" << QStringList{"play @"};
+        QTest::newRow("turned off") << "1"
+                                    << "0" << QStringList{"prepare @", "release"};
+    }
+    void soundSettingChangedWithinTheLeadTime() {
+        QFETCH(QString, before);
+        QFETCH(QString, atAlert);
+        QFETCH(QStringList, calls);
+        AlertFixture f;
+        f.setSound(before);
+        f.schedule({line("12/6/26 10:00:00", "first")});
+        f.setNow("12/6/26 09:59:45");
+        f.tick();
+        f.setSound(atAlert);
+        f.setNow("12/6/26 10:00:00");
+        f.tick();
+        QVERIFY(f.window.visible);
+        f.engine.OkCmd_Click();
+        f.setNow("12/6/26 10:00:01");
+        f.tick();
+        for (QString& call : calls)
+            call.replace(QStringLiteral("@"), f.folder.file("MTP.wav"));
+        QCOMPARE(f.sound.calls, calls);
+    }
+
     // Text from the file is UTF-8 (what the editor writes), or Latin-1 where
     // a line is not valid UTF-8; a program's path goes to the launcher as
     // the file system spells it.

@@ -15,6 +15,7 @@ import tempfile
 APP_ID = "org.example.Bellnote"
 FILES = [
     "usr/bin/Bellnote",
+    "usr/lib/bellnote/sound/bellnote-sound.so",
     "usr/share/bellnote/MTP.wav",
     f"usr/share/applications/{APP_ID}.desktop",
     f"usr/share/icons/hicolor/scalable/apps/{APP_ID}.svg",
@@ -24,7 +25,8 @@ FILES = [
     "usr/share/doc/bellnote/copyright",
     "usr/share/doc/bellnote/changelog.gz",
 ]
-# dpkg-shlibdeps finds these through the program's libraries.
+# dpkg-shlibdeps finds these through the program's libraries and its sound
+# module's (libsndfile, libpulse).
 DEPENDS = ["libqt6widgets6", "libqt6gui6", "libqt6core6", "libsndfile1", "libpulse0", "libc6",
            "qt6-qpa-plugins"]
 

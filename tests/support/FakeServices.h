@@ -34,8 +34,14 @@ public:
 
 class FakeSound : public Sound {
 public:
-    void play(const QString& file) override { played << file; }
+    void play(const QString& file) override {
+        played << file;
+        calls << QStringLiteral("play ") + file;
+    }
+    void prepare(const QString& file) override { calls << QStringLiteral("prepare ") + file; }
+    void release() override { calls << QStringLiteral("release"); }
     QStringList played;
+    QStringList calls; // "prepare FILE", "play FILE" and "release", in order
 };
 
 // Start at login in memory: the folder whose program it starts, while set up.

@@ -4,7 +4,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalSocket>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -97,6 +96,34 @@ bool fromThisUser(int fd) {
 
 } // namespace
 
+// One accepted connection: its descriptor, watched for reading and, while
+// a reply is on its way out, for writing.
+class PeerSocket {
+public:
+    explicit PeerSocket(int fd) : fd_(fd) {}
+    ~PeerSocket() {
+        // Notifiers go before the descriptor: a new socket may get its number.
+        for (QSocketNotifier* notifier : {reader_, writer_}) {
+            if (notifier) {
+                notifier->setEnabled(false);
+                notifier->deleteLater(); // it may be the one whose signal runs now
+            }
+        }
+        ::close(fd_);
+    }
+    PeerSocket(const PeerSocket&) = delete;
+    PeerSocket& operator=(const PeerSocket&) = delete;
+
+    int fd() const { return fd_; }
+    QSocketNotifier*& reader() { return reader_; }
+    QSocketNotifier*& writer() { return writer_; }
+
+private:
+    int fd_;
+    QSocketNotifier* reader_ = nullptr;
+    QSocketNotifier* writer_ = nullptr;
+};
+
 // The listening side: the socket, its connections and their limits.
 class InstanceChannel::Server {
 public:
@@ -115,10 +142,6 @@ public:
     }
 
     ~Server() {
-        for (auto& [socket, connection] : connections_) {
-            socket->disconnect();
-            delete socket;
-        }
         connections_.clear();
         stopListening();
     }
@@ -133,10 +156,14 @@ public:
 
 private:
     struct Connection {
+        explicit Connection(int fd) : socket(fd) {}
+        PeerSocket socket;
         QByteArray buffer;
+        QByteArray unsent; // the rest of the reply
         bool answered = false;
         bool untilExit = false;
     };
+    using Id = quint64; // never reused, unlike a descriptor
 
     bool listenAgain() {
         FileId id;
@@ -201,63 +228,81 @@ private:
     }
 
     void adopt(int fd) {
-        auto* socket = new QLocalSocket(&context_);
-        if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
-            delete socket;
-            ::close(fd);
+        const Id id = nextId_++;
+        auto& connection = connections_[id];
+        connection = std::make_unique<Connection>(fd);
+        auto* reader = new QSocketNotifier(fd, QSocketNotifier::Read);
+        connection->socket.reader() = reader;
+        QObject::connect(reader, &QSocketNotifier::activated, &context_,
+                         [this, id] { readFrom(id); });
+        QTimer::singleShot(limits_.idle, &context_, [this, id] { expire(id); });
+        readFrom(id);
+    }
+
+    Connection* find(Id id) {
+        const auto found = connections_.find(id);
+        return found == connections_.end() ? nullptr : found->second.get();
+    }
+
+    void expire(Id id) {
+        Connection* connection = find(id);
+        if (!connection || connection->untilExit)
+            return;
+        if (!connection->answered)
+            answer(id, Reply::failure(Error::Timeout, QStringLiteral("no whole request in time")));
+        // A client that does not take its reply loses it.
+        drop(id);
+    }
+
+    void drop(Id id) { connections_.erase(id); }
+
+    void readFrom(Id id) {
+        Connection* connection = find(id);
+        if (!connection)
+            return;
+        if (connection->answered) {
+            // Only the end of the connection matters now; whatever else comes is dropped.
+            char scrap[4096];
+            const ssize_t got = ::recv(connection->socket.fd(), scrap, sizeof scrap, MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+                drop(id);
             return;
         }
-        // Past this the rest of an oversized request stays in the kernel.
-        socket->setReadBufferSize(limits_.requestBytes + 1);
-        connections_.emplace(socket, Connection{});
-        QObject::connect(socket, &QLocalSocket::readyRead, &context_,
-                         [this, socket] { readFrom(socket); });
-        QObject::connect(socket, &QLocalSocket::disconnected, &context_,
-                         [this, socket] { drop(socket); });
-        QTimer::singleShot(limits_.idle, socket, [this, socket] { expire(socket); });
-        readFrom(socket);
-    }
-
-    void expire(QLocalSocket* socket) {
-        const auto found = connections_.find(socket);
-        if (found == connections_.end() || found->second.untilExit)
-            return;
-        if (!found->second.answered)
-            answer(socket,
-                   Reply::failure(Error::Timeout, QStringLiteral("no whole request in time")));
-        // A client that does not take its reply loses it.
-        drop(socket);
-    }
-
-    void drop(QLocalSocket* socket) {
-        if (connections_.erase(socket) == 0)
-            return;
-        socket->disconnect(&context_);
-        socket->abort();
-        socket->deleteLater();
-    }
-
-    void readFrom(QLocalSocket* socket) {
-        const auto found = connections_.find(socket);
-        if (found == connections_.end() || found->second.answered)
-            return;
-        Connection& connection = found->second;
         const qsizetype limit = limits_.requestBytes;
-        connection.buffer += socket->read(limit + 1 - connection.buffer.size());
-        const qsizetype end = connection.buffer.indexOf('\n');
-        if (end < 0 ? connection.buffer.size() >= limit : end + 1 > limit) {
-            answer(socket,
-                   Reply::failure(Error::TooLarge,
-                                  QStringLiteral("a request has at most %1 bytes").arg(limit)));
+        // Past the limit the rest of an oversized request stays in the kernel.
+        while (connection->buffer.size() <= limit) {
+            char chunk[16384];
+            const size_t room = size_t(std::min<qsizetype>(qsizetype(sizeof chunk),
+                                                           limit + 1 - connection->buffer.size()));
+            const ssize_t got = ::recv(connection->socket.fd(), chunk, room, MSG_DONTWAIT);
+            if (got > 0) {
+                connection->buffer.append(chunk, got);
+                if (connection->buffer.indexOf('\n', connection->buffer.size() - got) >= 0)
+                    break;
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            drop(id); // closed before its request was whole, or failed
+            return;
+        }
+        const qsizetype end = connection->buffer.indexOf('\n');
+        if (end < 0 ? connection->buffer.size() >= limit : end + 1 > limit) {
+            answer(id, Reply::failure(Error::TooLarge,
+                                      QStringLiteral("a request has at most %1 bytes").arg(limit)));
             return;
         }
         if (end < 0)
             return;
         Reply failure;
         const std::optional<InstanceProtocol::Incoming> incoming =
-            InstanceProtocol::decodeRequest(QByteArrayView(connection.buffer).first(end), failure);
-        connection.buffer.clear();
-        answer(socket, incoming ? run(*incoming) : failure);
+            InstanceProtocol::decodeRequest(QByteArrayView(connection->buffer).first(end), failure);
+        connection->buffer.clear();
+        // The handler may end the program or destroy this object only by
+        // queueing that, so the connection is still there after it.
+        answer(id, incoming ? run(*incoming) : failure);
     }
 
     Reply run(const InstanceProtocol::Incoming& incoming) {
@@ -273,24 +318,61 @@ private:
         }
     }
 
-    void answer(QLocalSocket* socket, const Reply& reply) {
-        const auto found = connections_.find(socket);
-        if (found == connections_.end())
+    void answer(Id id, const Reply& reply) {
+        Connection* connection = find(id);
+        if (!connection)
             return;
-        found->second.answered = true;
-        found->second.untilExit = reply.untilExit;
-        socket->write(InstanceProtocol::encodeReply(reply));
-        socket->flush();
-        // Closes once the reply is out; expire() ends a client that does not take it.
+        connection->answered = true;
+        connection->untilExit = reply.untilExit;
+        connection->unsent = InstanceProtocol::encodeReply(reply);
+        // Until the reply is out, nothing more is read: what the client
+        // sends after its request is of no use.
         if (!reply.untilExit)
-            socket->disconnectFromServer();
+            connection->socket.reader()->setEnabled(false);
+        sendRest(id);
+    }
+
+    // Sends what the kernel takes of the reply, then waits to send more;
+    // closes once all of it is out, except where the connection stays.
+    void sendRest(Id id) {
+        Connection* connection = find(id);
+        if (!connection)
+            return;
+        QByteArray& unsent = connection->unsent;
+        while (!unsent.isEmpty()) {
+            const ssize_t sent = ::send(connection->socket.fd(), unsent.constData(),
+                                        size_t(unsent.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (sent > 0) {
+                unsent.remove(0, sent);
+            } else if (sent < 0 && errno == EINTR) {
+                continue;
+            } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                // expire() ends a client that does not take it.
+                QSocketNotifier*& writer = connection->socket.writer();
+                if (!writer) {
+                    writer = new QSocketNotifier(connection->socket.fd(), QSocketNotifier::Write);
+                    QObject::connect(writer, &QSocketNotifier::activated, &context_,
+                                     [this, id] { sendRest(id); });
+                }
+                writer->setEnabled(true);
+                return;
+            } else {
+                drop(id); // the client went
+                return;
+            }
+        }
+        if (connection->socket.writer())
+            connection->socket.writer()->setEnabled(false);
+        if (!connection->untilExit)
+            drop(id);
     }
 
     QString path_;
     const InstanceLock& lock_;
     Limits limits_;
     const std::map<Request, Handler>& handlers_;
-    std::map<QLocalSocket*, Connection> connections_;
+    std::map<Id, std::unique_ptr<Connection>> connections_;
+    Id nextId_ = 1;
     int fd_ = -1;
     FileId id_;
     std::unique_ptr<QSocketNotifier> notifier_;

@@ -9,7 +9,7 @@
 #include "platform/linux/SysfsBattery.h"
 #include "platform/linux/SystemMachineSerial.h"
 #include "platform/linux/XdgAutostart.h"
-#include "platform/linux/sound/PulseSound.h"
+#include "platform/linux/sound/ModuleSound.h"
 #include "platform/linux/x11/X11AlertCover.h"
 #include "platform/linux/x11/X11Session.h"
 #include "platform/qt/DesktopLauncher.h"
@@ -78,7 +78,7 @@ private:
     NotifyingProgramEnd end_;
     SystemMachineSerial serial_;
     SysfsBattery battery_;
-    PulseSound sound_;
+    ModuleSound sound_;
     DesktopLauncher launcher_;
     Services services_;
 };

@@ -28,6 +28,10 @@ def runtime_folder():
     return tempfile.mkdtemp(prefix="bellnote-e2e-run-", dir="/tmp")
 
 
+# The sound module from the program's folder.
+SOUND_MODULE = os.path.join("..", "lib", "bellnote", "sound", "bellnote-sound.so")
+
+
 class Session:
     def __init__(self, name, exe, artifacts, desktop=None, installed=False):
         """installed: exe is an installed copy, run where it lies; its files
@@ -131,6 +135,12 @@ class Session:
             check(os.path.isfile(wav), f"no MTP.wav beside {self.exe_source}")
             shutil.copy2(self.exe_source, self.exe)
             shutil.copy2(wav, os.path.join(self.app_dir, "MTP.wav"))
+            # The sound module, at its place from the program's folder (as
+            # installed: bin/ beside lib/bellnote/sound/).
+            module = os.path.join(os.path.dirname(self.exe_source), SOUND_MODULE)
+            check(os.path.isfile(module), f"no sound module at {module}")
+            os.makedirs(os.path.dirname(os.path.join(self.app_dir, SOUND_MODULE)), exist_ok=True)
+            shutil.copy2(module, os.path.join(self.app_dir, SOUND_MODULE))
 
         self.env = {
             "PATH": "/usr/local/bin:/usr/bin:/bin",

@@ -1,13 +1,14 @@
 #pragma once
 
-#include <chrono>
-#include <functional>
-#include <string>
+#include "platform/linux/sound/PulseConnection.h"
 
-// Waits up to the given time and tells whether playback must stop now;
-// called with zero it only asks.
-using PauseOrStop = std::function<bool(std::chrono::milliseconds)>;
+class WavClip;
 
-// Plays one WAV file to its end through a fresh connection to the sound
-// server, unless told to stop. Every failure simply ends the playback.
-void playWavFile(const std::string& path, const PauseOrStop& pauseOrStop);
+enum class Playback {
+    Played,   // to its end, or stopped as asked
+    NoStream, // the server took no stream: the connection is no good
+};
+
+// Plays the clip from its start to its end on the connection, unless told
+// to stop. Any failure after the stream opened simply ends the playback.
+Playback playClip(WavClip& clip, PulseConnection& connection, const PauseOrStop& stop);

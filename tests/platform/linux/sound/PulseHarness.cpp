@@ -111,6 +111,23 @@ QList<QJsonObject> PulseServer::playingStreams() const {
     return out;
 }
 
+QList<qint64> PulseServer::clientsNamed(const QString& applicationName) const {
+    QProcess pactl;
+    pactl.setProcessEnvironment(environment());
+    pactl.start("pactl", {"--format=json", "list", "clients"});
+    QList<qint64> out;
+    if (!pactl.waitForFinished(5000) || pactl.exitCode() != 0)
+        return {-1}; // no answer is no count
+    const QJsonArray clients = QJsonDocument::fromJson(pactl.readAllStandardOutput()).array();
+    for (const QJsonValue& client : clients) {
+        const QJsonObject c = client.toObject();
+        if (c.value("properties").toObject().value("application.name").toString() ==
+            applicationName)
+            out.append(c.value("index").toInteger(-1));
+    }
+    return out;
+}
+
 void PulseServer::kill() {
     if (running()) {
         process_.kill();

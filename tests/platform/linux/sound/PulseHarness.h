@@ -28,6 +28,9 @@ public:
     QProcessEnvironment environment() const;
     // The properties of each stream playing now (pactl's sink inputs).
     QList<QJsonObject> playingStreams() const;
+    // The server's numbers of the clients connected now under this
+    // application name.
+    QList<qint64> clientsNamed(const QString& applicationName) const;
 
 private:
     bool answers() const;

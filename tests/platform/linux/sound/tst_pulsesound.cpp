@@ -82,6 +82,8 @@ class TestPulseSound : public QObject {
         return false;
     }
 
+    QList<qint64> bellnoteClients() const { return server_->clientsNamed("Bellnote"); }
+
     std::unique_ptr<MonitorRecorder> recorder() {
         auto rec = std::make_unique<MonitorRecorder>(*server_);
         QString why;
@@ -180,7 +182,15 @@ private slots:
         }
     }
 
+    // Stopping works the same on a connection of the start's own and on the
+    // one kept ready.
+    void secondPlayRestarts_data() {
+        QTest::addColumn<bool>("prepared");
+        QTest::newRow("connected at the start") << false;
+        QTest::newRow("kept connection") << true;
+    }
     void secondPlayRestarts() {
+        QFETCH(bool, prepared);
         QVERIFY(serverUp());
         WavFixture::Sine loud;
         loud.seconds = 1.5;
@@ -193,6 +203,10 @@ private slots:
         const QString second = fixture("soft.wav", soft);
 
         PulseSound sound;
+        if (prepared) {
+            sound.prepare(first);
+            QTRY_COMPARE_WITH_TIMEOUT(bellnoteClients().size(), 1, 5000);
+        }
         auto rec = recorder();
         QVERIFY(rec);
         QElapsedTimer between;
@@ -219,7 +233,9 @@ private slots:
         QVERIFY2(all.lengthMs() <= gapMs + ms(soft.seconds) + SlackMs, "too long in all");
     }
 
+    void destructorStopsTheSound_data() { secondPlayRestarts_data(); }
     void destructorStopsTheSound() {
+        QFETCH(bool, prepared);
         QVERIFY(serverUp());
         WavFixture::Sine sine;
         sine.seconds = 2.0;
@@ -229,6 +245,10 @@ private slots:
         QElapsedTimer playing;
         {
             PulseSound sound;
+            if (prepared) {
+                sound.prepare(file);
+                QTRY_COMPARE_WITH_TIMEOUT(bellnoteClients().size(), 1, 5000);
+            }
             sound.play(file);
             playing.start();
             rec->recordFor(300);
@@ -308,6 +328,130 @@ private slots:
         QTest::qWait(200);
         QVERIFY(serverUp());
         expectHeardWhole(sound, file, sine.seconds);
+    }
+
+    // Readied ahead, the player holds one connection and plays nothing
+    // yet; the start is heard whole on that same connection, which stays
+    // until it is let go.
+    void preparedStartPlaysOnTheKeptConnection() {
+        QVERIFY(serverUp());
+        WavFixture::Sine sine;
+        const QString file = fixture("ready.wav", sine);
+        PulseSound sound;
+        QCOMPARE(bellnoteClients(), QList<qint64>{});
+        sound.prepare(file);
+        QList<qint64> clients;
+        QTRY_COMPARE_WITH_TIMEOUT((clients = bellnoteClients()).size(), 1, 5000);
+        {
+            auto rec = recorder();
+            QVERIFY(rec);
+            rec->recordFor(300);
+            QVERIFY2(!spanOf(rec->levels(), HeardLevel).heard(), "getting ready made a sound");
+            QVERIFY(server_->playingStreams().isEmpty());
+        }
+        expectHeardWhole(sound, file, sine.seconds);
+        expectHeardWhole(sound, file, sine.seconds);
+        QCOMPARE(bellnoteClients(), clients);
+        sound.release();
+        QTRY_COMPARE_WITH_TIMEOUT(bellnoteClients(), QList<qint64>{}, 5000);
+    }
+
+    // Never readied: each start connects, plays and lets go, so an idle
+    // player holds no connection.
+    void unpreparedStartHoldsNothingAfterwards() {
+        QVERIFY(serverUp());
+        WavFixture::Sine sine;
+        const QString file = fixture("plain.wav", sine);
+        PulseSound sound;
+        expectHeardWhole(sound, file, sine.seconds);
+        QTRY_COMPARE_WITH_TIMEOUT(bellnoteClients(), QList<qint64>{}, 5000);
+        sound.release(); // nothing to let go
+        expectHeardWhole(sound, file, sine.seconds);
+        QTRY_COMPARE_WITH_TIMEOUT(bellnoteClients(), QList<qint64>{}, 5000);
+    }
+
+    // The server went away after the player got ready, or went away and
+    // came back: the start still reaches the server that runs now.
+    void preparedThenServerRestarted_data() {
+        QTest::addColumn<int>("downMs"); // how long the server was away before the start
+        QTest::newRow("back before the start") << 0;
+        QTest::newRow("back after the start") << 300;
+    }
+    void preparedThenServerRestarted() {
+        QFETCH(int, downMs);
+        QVERIFY(serverUp());
+        WavFixture::Sine sine;
+        const QString file = fixture("restart.wav", sine);
+        PulseSound sound;
+        sound.prepare(file);
+        QTRY_COMPARE_WITH_TIMEOUT(bellnoteClients().size(), 1, 5000);
+        server_->kill();
+        if (downMs > 0) {
+            sound.play(file); // nobody to play to: nothing, and no harm
+            QTest::qWait(downMs);
+        }
+        QVERIFY(serverUp());
+        expectHeardWhole(sound, file, sine.seconds);
+        // Readied still: the new connection is kept.
+        QTRY_COMPARE_WITH_TIMEOUT(bellnoteClients().size(), 1, 5000);
+        sound.release();
+        QTRY_COMPARE_WITH_TIMEOUT(bellnoteClients(), QList<qint64>{}, 5000);
+    }
+
+    // A new sound chosen after the player got ready is the one heard.
+    void preparedFileReplacedPlaysTheNewOne() {
+        QVERIFY(serverUp());
+        WavFixture::Sine loud;
+        loud.amplitude = 0.6;
+        WavFixture::Sine soft;
+        soft.amplitude = 0.15;
+        const QString file = fixture("chosen.wav", loud);
+        const QString other = fixture("other.wav", soft);
+        PulseSound sound;
+        sound.prepare(file);
+        QTRY_COMPARE_WITH_TIMEOUT(bellnoteClients().size(), 1, 5000);
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::rename(other, file));
+        auto rec = recorder();
+        QVERIFY(rec);
+        sound.play(file);
+        QVERIFY2(rec->recordUntilQuiet(QuietMs, 5000), "nothing was heard");
+        const Levels levels = rec->levels();
+        QVERIFY2(!spanOf(levels, 0.3).heard(), "the old sound was heard");
+        QVERIFY(spanOf(levels, 0.06, 0.14).inRangeMs >= ms(soft.seconds) - EdgeMs);
+    }
+
+    // Let go while it rings, the sound plays to its end; then the
+    // connection goes.
+    void releaseLetsTheSoundEnd() {
+        QVERIFY(serverUp());
+        WavFixture::Sine sine;
+        sine.seconds = 1.0;
+        const QString file = fixture("ending.wav", sine);
+        PulseSound sound;
+        sound.prepare(file);
+        QTRY_COMPARE_WITH_TIMEOUT(bellnoteClients().size(), 1, 5000);
+        auto rec = recorder();
+        QVERIFY(rec);
+        sound.play(file);
+        rec->recordFor(200);
+        sound.release();
+        QVERIFY2(rec->recordUntilQuiet(QuietMs, 5000), "nothing was heard");
+        QVERIFY(spanOf(rec->levels(), HeardLevel).inRangeMs >= ms(sine.seconds) - EdgeMs);
+        QTRY_COMPARE_WITH_TIMEOUT(bellnoteClients(), QList<qint64>{}, 5000);
+    }
+
+    // Nothing to play, nothing held: an unreadable file is not worth a
+    // connection.
+    void preparingAnUnreadableFileHoldsNoConnection() {
+        QVERIFY(serverUp());
+        folder_.write("junk.wav", "no sound in here\n");
+        PulseSound sound;
+        for (const QString& file : {folder_.file("junk.wav"), folder_.file("absent.wav")}) {
+            sound.prepare(file);
+            QTest::qWait(300);
+            QCOMPARE(bellnoteClients(), QList<qint64>{});
+        }
     }
 
     void noServerIsQuiet() {
