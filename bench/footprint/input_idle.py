@@ -13,9 +13,11 @@ runs then press them with xdotool at those places (and Return for a message
 box's default button), so AT-SPI costs the program nothing while it is
 measured.
 
-For each press the script polls the run time of the program's main thread
-(/proc/PID/task/PID/schedstat, every ~0.5 ms) and takes the program as idle
-once that run time has not grown for 20 ms (--quiet). Reported per press:
+For each press the script polls the program's main thread every ~0.5 ms:
+its run time (/proc/PID/task/PID/schedstat) and where it sleeps
+(/proc/PID/task/PID/wchan). The program counts as idle once the thread has
+waited in the event loop's poll for 20 ms (--quiet) without running; a
+thread blocked in fsync or on a lock is still at work. Reported per press:
   sent_ms   from the start of the xdotool that sends the input to the last
             run of the main thread before the quiet (xdotool's own start,
             a few ms, is inside);
@@ -101,20 +103,34 @@ def uptime_text():
     return subprocess.run(["uptime"], capture_output=True, text=True).stdout.strip()
 
 
-# -- the main thread's run time
-def run_time_ns(pid):
+# -- the main thread: its run time, and whether it waits in the event loop
+# The kernel functions a thread sleeps in while it waits in poll or select:
+# the event loop's wait. Asleep anywhere else (fsync, a lock) it still works.
+EVENT_WAITS = {"do_sys_poll", "do_select", "core_sys_select", "ep_poll", "do_epoll_wait"}
+
+
+def main_thread(pid, where=None):
+    """(run time in ns, True while it waits in the event loop); `where`, a
+    list, receives the kernel function it sleeps in ("0" while it runs)."""
     with open(f"/proc/{pid}/task/{pid}/schedstat") as f:
-        return int(f.read().split()[0])
+        run_ns = int(f.read().split()[0])
+    with open(f"/proc/{pid}/task/{pid}/wchan") as f:
+        wchan = f.read().strip()
+    if where is not None:
+        where.append(wchan)
+    return run_ns, wchan in EVENT_WAITS
 
 
 def wait_idle(pid, quiet, timeout=120):
-    """Waits until the main thread has not run for `quiet` s."""
-    last, since = run_time_ns(pid), time.monotonic()
+    """Waits until the main thread has waited in the event loop, without
+    running, for `quiet` s."""
+    last, _ = main_thread(pid)
+    since = time.monotonic()
     deadline = since + timeout
     while time.monotonic() < deadline:
         time.sleep(0.002)
-        now_run = run_time_ns(pid)
-        if now_run != last:
+        now_run, waiting = main_thread(pid)
+        if now_run != last or not waiting:
             last, since = now_run, time.monotonic()
         elif time.monotonic() - since >= quiet:
             return
@@ -123,19 +139,24 @@ def wait_idle(pid, quiet, timeout=120):
 
 def press_until_idle(pid, send, quiet, timeout=180):
     """Runs send() (which starts the xdotool that sends the input and returns
-    its process) and polls the main thread until it has been quiet for
-    `quiet` s after it first ran again. Returns (sent, wake, idle, cpu_ns) on
-    the monotonic clock."""
-    start_run = run_time_ns(pid)
+    its process) and polls the main thread until, after it first ran again,
+    it has waited in the event loop without running for `quiet` s. Returns
+    (sent, wake, idle, cpu_ns) on the monotonic clock: idle is the last poll
+    that saw it run or wait elsewhere."""
+    start_run, _ = main_thread(pid)
     sent = time.monotonic()
     proc = send()
     wake = idle = None
     last = start_run
     deadline = sent + timeout
+    sleeps = {}  # where the thread slept outside the event loop: polls seen
     while True:
         now = time.monotonic()
-        value = run_time_ns(pid)
-        if value != last:
+        where = []
+        value, waiting = main_thread(pid, where)
+        if not waiting and where[0] != "0":
+            sleeps[where[0]] = sleeps.get(where[0], 0) + 1
+        if value != last or not waiting:
             last = value
             idle = now
             if wake is None:
@@ -146,7 +167,7 @@ def press_until_idle(pid, send, quiet, timeout=180):
             raise Failure("no rest within the time allowed after the input")
         time.sleep(POLL)
     proc.wait(timeout=10)
-    return sent, wake, idle, last - start_run
+    return sent, wake, idle, last - start_run, sleeps
 
 
 def xdotool(session, *args):
@@ -290,9 +311,11 @@ class Run:
         wait_idle(self.pid, self.quiet)
         wall0 = time.time()
         self.events.drain()
-        sent, wake, idle, cpu = press_until_idle(self.pid, send, self.quiet)
+        sent, wake, idle, cpu, sleeps = press_until_idle(self.pid, send, self.quiet)
         out = {"sent_ms": (idle - sent) * 1e3, "wake_ms": (idle - wake) * 1e3,
                "cpu_ms": cpu / 1e6, "floor_ms": floor * 1e3}
+        if os.environ.get("INPUT_IDLE_SLEEPS"):
+            print(f"  slept outside the event loop (polls): {sleeps}", flush=True)
         if box:
             wid, mapped = self.next_map(wall0, timeout=10)
             out["mapped_ms"] = (mapped - wall0) * 1e3
