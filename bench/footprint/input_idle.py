@@ -35,11 +35,11 @@ Figures:
   ok_ok     OK on that box -> idle (read again and scanned);
   delete    OK on "Delete Bellnote with message ..." -> idle (the entry cut
             out, the file replaced, read again and the list filled anew).
-Beside each, a floor measured in the same session on the same CPU right
-before each press: write, the schedule's bytes written to a new file in the
+Beside each, a floor measured in the same session on the same CPU, right
+before every other press and right after the others: write, the schedule's bytes written to a new file in the
 same folder and synced; read, the file read into a fresh buffer and its
 CR LF counted; write+read for delete. Ratios are taken press by press
-against the floor measured just before it; median, quartiles and range are
+against the floor measured beside it; median, quartiles and range are
 printed. Nothing passes or fails on a figure: they are for reading.
 
   bench/footprint/input_idle.py --exe build/bin/Bellnote [--presses 5] \
@@ -177,6 +177,9 @@ def xdotool(session, *args):
 
 # -- the floors
 def write_floor(folder, data):
+    # The last floor's file goes just before, untimed, as the program's own
+    # rename lets its last file go: both then write into pages freed a moment
+    # ago (under a hypervisor, pages never touched cost a fault on the host).
     path = os.path.join(folder, "floor.rsf")
     if os.path.exists(path):
         os.remove(path)
@@ -187,9 +190,7 @@ def write_floor(folder, data):
         view = view[os.write(fd, view):]
     os.fsync(fd)
     os.close(fd)
-    took = time.monotonic() - t0
-    os.remove(path)
-    return took
+    return time.monotonic() - t0
 
 
 def read_floor(path):
@@ -273,6 +274,7 @@ class Run:
         self.quiet = quiet
         self.app = None
         self.floors = Floors(cpu, session.schedule_file)
+        self.presses = 0
 
     def start(self):
         env = bare_env(self.s)
@@ -306,12 +308,19 @@ class Run:
         return lambda: xdotool(self.s, "click", str(button))
 
     def measure(self, send, floor_kind, box=False):
-        """Floor first, then the press; returns the figures of one press."""
-        floor = self.floors.measure(floor_kind)
+        """The press and its floor, the floor before the press on every other
+        press and after it on the others, so neither gains from the order;
+        returns the figures of one press."""
+        self.presses += 1
+        floor_first = self.presses % 2 == 1
+        if floor_first:
+            floor = self.floors.measure(floor_kind)
         wait_idle(self.pid, self.quiet)
         wall0 = time.time()
         self.events.drain()
         sent, wake, idle, cpu, sleeps = press_until_idle(self.pid, send, self.quiet)
+        if not floor_first:
+            floor = self.floors.measure(floor_kind)
         out = {"sent_ms": (idle - sent) * 1e3, "wake_ms": (idle - wake) * 1e3,
                "cpu_ms": cpu / 1e6, "floor_ms": floor * 1e3}
         if os.environ.get("INPUT_IDLE_SLEEPS"):
