@@ -25,6 +25,11 @@ thread blocked in fsync or on a lock is still at work. Reported per press:
             last run before the quiet (a timer tick that falls just before
             the input's arrival can make it start early);
   cpu_ms    the main thread's run time over that span;
+  blocked_ms  roughly, from the polls, the time it slept outside the event
+            loop over that span (writing back the file, a lock);
+  others_on_cpu_ms  what else kept the program's CPU busy over the press
+            (/proc/stat, 10 ms resolution): pinning keeps the program on one
+            CPU, not others off it;
   mapped_ms where a box shows the result: from sending to its X MapNotify.
 Figures:
   save      Save in the entry form -> "Bellnote updated" shown and idle
@@ -94,6 +99,18 @@ def idlest_cpu(allowed, seconds=1.0):
     return max(allowed, key=lambda c: b.get(c, 0) - a.get(c, 0))
 
 
+def cpu_busy_s(cpu):
+    """Seconds CPU `cpu` has been busy (anything but idle and I/O wait) since
+    boot, in clock ticks' resolution."""
+    with open("/proc/stat") as f:
+        for line in f:
+            parts = line.split()
+            if parts[0] == f"cpu{cpu}":
+                ticks = [int(x) for x in parts[1:9]]
+                return (sum(ticks) - ticks[3] - ticks[4]) / os.sysconf("SC_CLK_TCK")
+    return 0.0
+
+
 def load_average():
     with open("/proc/loadavg") as f:
         return " ".join(f.read().split()[:3])
@@ -149,13 +166,15 @@ def press_until_idle(pid, send, quiet, timeout=180):
     wake = idle = None
     last = start_run
     deadline = sent + timeout
-    sleeps = {}  # where the thread slept outside the event loop: polls seen
+    sleeps = {}  # where the thread slept outside the event loop: seconds
+    before = sent
     while True:
         now = time.monotonic()
         where = []
         value, waiting = main_thread(pid, where)
         if not waiting and where[0] != "0":
-            sleeps[where[0]] = sleeps.get(where[0], 0) + 1
+            sleeps[where[0]] = sleeps.get(where[0], 0.0) + (now - before)
+        before = now
         if value != last or not waiting:
             last = value
             idle = now
@@ -318,13 +337,22 @@ class Run:
         wait_idle(self.pid, self.quiet)
         wall0 = time.time()
         self.events.drain()
+        busy0 = cpu_busy_s(self.cpu)
         sent, wake, idle, cpu, sleeps = press_until_idle(self.pid, send, self.quiet)
+        busy = cpu_busy_s(self.cpu) - busy0
         if not floor_first:
             floor = self.floors.measure(floor_kind)
         out = {"sent_ms": (idle - sent) * 1e3, "wake_ms": (idle - wake) * 1e3,
                "cpu_ms": cpu / 1e6, "floor_ms": floor * 1e3}
+        # Roughly, from the polls: the time it slept outside the event loop
+        # (I/O, locks), beside cpu_ms, the time it ran.
+        out["blocked_ms"] = sum(sleeps.values()) * 1e3
+        # What else ran on the program's CPU meanwhile (clock-tick resolution).
+        out["others_on_cpu_ms"] = max(0.0, busy * 1e3 - out["cpu_ms"])
         if os.environ.get("INPUT_IDLE_SLEEPS"):
-            print(f"  slept outside the event loop (polls): {sleeps}", flush=True)
+            print("  slept outside the event loop (ms): " + ", ".join(
+                f"{k} {v * 1e3:.1f}" for k, v in sorted(sleeps.items(), key=lambda kv: -kv[1])),
+                flush=True)
         if box:
             wid, mapped = self.next_map(wall0, timeout=10)
             out["mapped_ms"] = (mapped - wall0) * 1e3
@@ -511,8 +539,8 @@ def measure_size(exe, entries, cpu, places, presses, quiet, lead, spacing):
 
 def table(results):
     lines = ["figure    entries | program wake_ms: med [q1..q3] (min..max) | sent_ms med | "
-             "floor_ms med (min..max) | ratio wake/floor med [q1..q3] (min..max) | "
-             "ratio sent/floor med"]
+             "cpu_ms med | blocked_ms med | floor_ms med (min..max) | "
+             "ratio wake/floor med [q1..q3] (min..max) | ratio sent/floor med"]
     for r in results:
         for name, f in r["figures"].items():
             w, p, fl = f["wake_ms"], f["sent_ms"], f["floor_ms"]
@@ -520,6 +548,7 @@ def table(results):
             lines.append(
                 f"{name:<9} {r['entries']:>7} | {w['median']:.1f} [{w['q1']:.1f}..{w['q3']:.1f}] "
                 f"({w['min']:.1f}..{w['max']:.1f}) | {p['median']:.1f} | "
+                f"{f['cpu_ms']['median']:.1f} | {f['blocked_ms']['median']:.1f} | "
                 f"{fl['median']:.2f} ({fl['min']:.2f}..{fl['max']:.2f}) | "
                 f"{ra['median']:.2f}x [{ra['q1']:.2f}..{ra['q3']:.2f}] "
                 f"({ra['min']:.2f}..{ra['max']:.2f}) | {rs['median']:.2f}x")
