@@ -63,20 +63,21 @@ public:
           }) {}
 
     void ReportRuns(const std::vector<Run>& runs) override {
-        std::vector<Run> aggregates;
+        std::vector<Run> shown;
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate) {
-                aggregates.push_back(run);
-                continue;
-            }
-            if (run.error_occurred)
+            // A repeated figure shows as its aggregates; a failed round shows.
+            const bool round = run.run_type == Run::RT_Iteration && run.repetitions > 1;
+            if (!round || run.error_occurred)
+                shown.push_back(run);
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
                 continue;
             const Name name{run.run_name.function_name, run.run_name.args};
-            const auto round = run.repetition_index < 0 ? 0 : run.repetition_index;
-            times_[name][round] = run.GetAdjustedRealTime();
+            times_[name][run.repetition_index < 0 ? 0 : run.repetition_index] =
+                run.GetAdjustedRealTime();
             units_[name] = benchmark::GetTimeUnitString(run.time_unit);
         }
-        ConsoleReporter::ReportRuns(aggregates.empty() ? runs : aggregates);
+        if (!shown.empty())
+            ConsoleReporter::ReportRuns(shown);
     }
 
     void Finalize() override {

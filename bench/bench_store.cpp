@@ -489,6 +489,11 @@ int main(int argc, char** argv) {
     std::vector<char*> args(argv, argv + argc);
     std::string repetitions = "--benchmark_repetitions=9";
     std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    // Overwriting the caches takes milliseconds, untimed: a short timed share
+    // per round keeps the small sizes from running for minutes.
+    std::string minTime = "--benchmark_min_time=0.005";
+    if (coldCaches && !given(argc, argv, "--benchmark_min_time"))
+        args.push_back(minTime.data());
     if (!given(argc, argv, "--benchmark_repetitions"))
         args.push_back(repetitions.data());
     if (!given(argc, argv, "--benchmark_enable_random_interleaving"))
