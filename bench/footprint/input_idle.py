@@ -27,6 +27,8 @@ thread blocked in fsync or on a lock is still at work. Reported per press:
   cpu_ms    the main thread's run time over that span;
   blocked_ms  roughly, from the polls, the time it slept outside the event
             loop over that span (writing back the file, a lock);
+  user_ms, system_ms  that run time split into the program's own code and
+            the kernel's (page faults, file copies), in 10 ms clock ticks;
   others_on_cpu_ms  what else kept the program's CPU busy over the press
             (/proc/stat, 10 ms resolution): pinning keeps the program on one
             CPU, not others off it;
@@ -109,6 +111,14 @@ def cpu_busy_s(cpu):
                 ticks = [int(x) for x in parts[1:9]]
                 return (sum(ticks) - ticks[3] - ticks[4]) / os.sysconf("SC_CLK_TCK")
     return 0.0
+
+
+def user_system_s(pid):
+    """(user, system) CPU seconds of the main thread, in clock ticks."""
+    with open(f"/proc/{pid}/task/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    tick = os.sysconf("SC_CLK_TCK")
+    return int(fields[11]) / tick, int(fields[12]) / tick
 
 
 def load_average():
@@ -337,9 +347,10 @@ class Run:
         wait_idle(self.pid, self.quiet)
         wall0 = time.time()
         self.events.drain()
-        busy0 = cpu_busy_s(self.cpu)
+        busy0, (user0, system0) = cpu_busy_s(self.cpu), user_system_s(self.pid)
         sent, wake, idle, cpu, sleeps = press_until_idle(self.pid, send, self.quiet)
         busy = cpu_busy_s(self.cpu) - busy0
+        user, system = user_system_s(self.pid)
         if not floor_first:
             floor = self.floors.measure(floor_kind)
         out = {"sent_ms": (idle - sent) * 1e3, "wake_ms": (idle - wake) * 1e3,
@@ -349,6 +360,10 @@ class Run:
         out["blocked_ms"] = sum(sleeps.values()) * 1e3
         # What else ran on the program's CPU meanwhile (clock-tick resolution).
         out["others_on_cpu_ms"] = max(0.0, busy * 1e3 - out["cpu_ms"])
+        # The run time split into the program's own code and the kernel's
+        # (page faults, copies to and from files), to clock-tick resolution.
+        out["user_ms"] = (user - user0) * 1e3
+        out["system_ms"] = (system - system0) * 1e3
         if os.environ.get("INPUT_IDLE_SLEEPS"):
             print("  slept outside the event loop (ms): " + ", ".join(
                 f"{k} {v * 1e3:.1f}" for k, v in sorted(sleeps.items(), key=lambda kv: -kv[1])),
