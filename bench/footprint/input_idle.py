@@ -43,13 +43,13 @@ Figures:
   delete    OK on "Delete Bellnote with message ..." -> idle (the entry cut
             out, the file replaced, read again and the list filled anew).
 Beside each, a floor measured in the same session on the same CPU, right
-before every other press and right after the others: write, the schedule's bytes written to a new file in the
-same folder and synced; read, the file read into a fresh buffer and its
-CR LF counted; write+read for delete. Ratios are taken press by press
+before every other press and right after the others: write, the schedule's
+bytes written to a new file in the same folder and synced; read, the file
+read into a fresh buffer and its CR LF counted; write+read for delete. Ratios are taken press by press
 against the floor measured beside it; median, quartiles and range are
 printed. Nothing passes or fails on a figure: they are for reading.
 
-  bench/footprint/input_idle.py --exe build/bin/Bellnote [--presses 5] \
+  bench/footprint/input_idle.py --exe build/bin/Bellnote [--presses 9] \
       [--sizes 100000,1000000] [--json out.json]
 
 Uses Xvfb, trayer, xev, xwininfo, xdotool, taskset and /proc.
@@ -69,14 +69,14 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 sys.path.insert(0, HERE)
 
 from bellnote_e2e.app import App  # noqa: E402
-from bellnote_e2e.checks import Failure, check, wait_for  # noqa: E402
+from bellnote_e2e.checks import Failure, check  # noqa: E402
 from bellnote_e2e.schedule import (Entry, decode_line, encode_line, machine_key,  # noqa: E402
                                    now_second)
 from bellnote_e2e.schedule import write_schedule  # noqa: E402
 from bellnote_e2e.session import Session  # noqa: E402
 from bellnote_e2e.settings import configured  # noqa: E402
 from bellnote_e2e.ui import Ui  # noqa: E402
-from footprint import RootEvents, bare_env, large_schedule, root_window  # noqa: E402
+from footprint import RootEvents, bare_env, large_schedule  # noqa: E402
 
 # Ok in the alert window (208, 80, 73 x 33 px in the 312 x 115 window).
 ALERT_SIZE = (312, 115)
@@ -294,10 +294,9 @@ def calibrate(exe):
 
 # -- one measured run
 class Run:
-    def __init__(self, session, events, root, cpu, places, quiet):
+    def __init__(self, session, events, cpu, places, quiet):
         self.s = session
         self.events = events
-        self.root = root
         self.cpu = cpu
         self.places = places
         self.quiet = quiet
@@ -521,14 +520,13 @@ def measure_size(exe, entries, cpu, places, presses, quiet, lead, spacing):
     try:
         s.start()
         configured(s)
-        root = root_window(s)
         events = RootEvents(s.env)
         time.sleep(0.3)
         first = now_second() + dt.timedelta(seconds=lead)
         dues = [first + dt.timedelta(seconds=spacing * i) for i in range(presses)]
         schedule_with_dues(s.schedule_file, entries, dues)
         size = os.path.getsize(s.schedule_file)
-        run = Run(s, events, root, cpu, places, quiet)
+        run = Run(s, events, cpu, places, quiet)
         started = time.monotonic()
         run.start()
         start_s = time.monotonic() - started
@@ -574,7 +572,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawTextHelpFormatter)
     ap.add_argument("--exe", required=True, help="the Bellnote executable (MTP.wav beside it)")
     ap.add_argument("--sizes", default="100000,1000000", help="schedule sizes, comma-separated")
-    ap.add_argument("--presses", type=int, default=5, help="presses of each kind per size")
+    ap.add_argument("--presses", type=int, default=9, help="presses of each kind per size")
     ap.add_argument("--cpu", type=int, help="the CPU for the program and the floors")
     ap.add_argument("--quiet", type=float, default=0.020,
                     help="seconds without a run of the main thread that count as idle")
