@@ -552,7 +552,7 @@ def measure_size(exe, entries, cpu, places, presses, quiet, lead, spacing):
 
 def table(results):
     lines = ["figure    entries | program wake_ms: med [q1..q3] (min..max) | sent_ms med | "
-             "cpu_ms med | blocked_ms med | floor_ms med (min..max) | "
+             "cpu_ms med (user/system) | blocked_ms med | floor_ms med (min..max) | "
              "ratio wake/floor med [q1..q3] (min..max) | ratio sent/floor med"]
     for r in results:
         for name, f in r["figures"].items():
@@ -561,7 +561,8 @@ def table(results):
             lines.append(
                 f"{name:<9} {r['entries']:>7} | {w['median']:.1f} [{w['q1']:.1f}..{w['q3']:.1f}] "
                 f"({w['min']:.1f}..{w['max']:.1f}) | {p['median']:.1f} | "
-                f"{f['cpu_ms']['median']:.1f} | {f['blocked_ms']['median']:.1f} | "
+                f"{f['cpu_ms']['median']:.1f} ({f['user_ms']['median']:.0f}/"
+                f"{f['system_ms']['median']:.0f}) | {f['blocked_ms']['median']:.1f} | "
                 f"{fl['median']:.2f} ({fl['min']:.2f}..{fl['max']:.2f}) | "
                 f"{ra['median']:.2f}x [{ra['q1']:.2f}..{ra['q3']:.2f}] "
                 f"({ra['min']:.2f}..{ra['max']:.2f}) | {rs['median']:.2f}x")
