@@ -1,5 +1,13 @@
-// Speed of the schedule store on realistic schedule files, beside a baseline
-// that only reads the same file and splits it into lines.
+// Speed of the schedule store on realistic schedule files, each figure beside
+// a floor that does the least work of the same kind in the same state:
+//  - loads beside reading the same file and finding every CR LF, into a fresh
+//    buffer while the previous one is still held, as a load replaces a table;
+//  - the scan beside one pass over the held bytes;
+//  - writes beside write + fsync of the schedule's bytes to a new file in the
+//    same folder, after the same reset of the file and the same load.
+// By default the run is pinned to one CPU (--cpu=N, otherwise the one it
+// started on), repeated in interleaved rounds, and with --cold_caches every
+// timed iteration, floors too, starts after the caches were overwritten.
 #include "platform/FileAccess.h"
 #include "platform/MachineSerial.h"
 #include "platform/MessageBoxes.h"
@@ -8,6 +16,7 @@
 #include "store/LineCodec.h"
 #include "store/ScheduleStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -16,10 +25,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <sched.h>
+#include <sys/vfs.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <random>
 #include <string>
@@ -90,6 +106,29 @@ const QByteArray& scheduleFile(int entries) {
     return *it;
 }
 
+// --cold_caches: every timed iteration starts with the data caches overwritten
+// (twice the last-level cache here), floors and figures alike; otherwise each
+// runs in the state its own previous iteration left, as repeated calls do.
+bool coldCaches = false;
+
+void evictCaches() {
+    static std::vector<char> sweep(64 << 20);
+    static char round = 0;
+    ++round;
+    for (std::size_t i = 0; i < sweep.size(); i += 64)
+        sweep[i] = round;
+    benchmark::ClobberMemory();
+}
+
+// Untimed, before the timed part of an iteration.
+void settle(benchmark::State& state) {
+    if (!coldCaches)
+        return;
+    state.PauseTiming();
+    evictCaches();
+    state.ResumeTiming();
+}
+
 struct Fixture {
     explicit Fixture(int entries)
         : mod(dir.path(), serial, boxes, end), bytes(scheduleFile(entries)) {
@@ -118,7 +157,9 @@ void BM_ReadAndSplitBaseline(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     Fixture f(entries);
     const QString path = f.mod.schedulePath();
+    f.mod.LoadSchedule();
     for (auto _ : state) {
+        settle(state);
         const QByteArray text = FileAccess::readAll(path);
         QList<QByteArray> lines;
         qsizetype start = 0;
@@ -131,16 +172,22 @@ void BM_ReadAndSplitBaseline(benchmark::State& state) {
     perEntry(state, entries);
 }
 
-// The physical floor: the bytes read and every CR LF found with memchr into
-// a reused offset buffer, nothing decoded.
+// The physical floor of a load: the bytes read and every CR LF found with
+// memchr, nothing decoded. Like a load, it reads into a fresh buffer and
+// fresh line ends while the last ones are still held, and keeps the new ones:
+// so both touch as much memory, and at 1M entries both fault in new pages.
 void BM_ReadAndMemchrFloor(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     Fixture f(entries);
     const QString path = f.mod.schedulePath();
-    std::vector<qsizetype> ends;
+    f.mod.LoadSchedule(); // the table a load replaces, held as in the other figures
+    QByteArray heldText;
+    std::vector<qsizetype> heldEnds;
     for (auto _ : state) {
-        const QByteArray text = FileAccess::readAll(path);
-        ends.clear();
+        settle(state);
+        QByteArray text = FileAccess::readAll(path);
+        std::vector<qsizetype> ends;
+        ends.reserve(text.size() / 32 + 1);
         const char* const begin = text.constData();
         const char* const end = begin + text.size();
         for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
@@ -151,6 +198,30 @@ void BM_ReadAndMemchrFloor(benchmark::State& state) {
         if (qsizetype(ends.size()) != entries)
             state.SkipWithError("fixture mismatch");
         benchmark::DoNotOptimize(ends.data());
+        heldText = std::move(text);
+        heldEnds = std::move(ends);
+    }
+    perEntry(state, entries);
+}
+
+// The floor of a scan: every CR LF of the loaded table's bytes found with
+// memchr, once over the held bytes, nothing decoded.
+void BM_ScanFloor(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    Fixture f(entries);
+    f.mod.LoadSchedule();
+    const QByteArray text = FileAccess::readAll(f.mod.schedulePath());
+    for (auto _ : state) {
+        settle(state);
+        const char* const begin = text.constData();
+        const char* const end = begin + text.size();
+        qsizetype lines = 0;
+        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
+             ++p)
+            lines += p > begin && p[-1] == '\r';
+        if (lines != entries)
+            state.SkipWithError("fixture mismatch");
+        benchmark::DoNotOptimize(lines);
     }
     perEntry(state, entries);
 }
@@ -158,7 +229,9 @@ void BM_ReadAndMemchrFloor(benchmark::State& state) {
 void BM_LoadScheduleFindNextDue(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     Fixture f(entries);
+    f.mod.LoadSchedule();
     for (auto _ : state) {
+        settle(state);
         f.mod.LoadSchedule();
         f.mod.FindNextDue();
         benchmark::DoNotOptimize(f.mod.nextDueIndex());
@@ -172,7 +245,9 @@ void BM_LoadScheduleFindNextDue(benchmark::State& state) {
 void BM_LoadSchedule(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
     Fixture f(entries);
+    f.mod.LoadSchedule();
     for (auto _ : state) {
+        settle(state);
         f.mod.LoadSchedule();
         benchmark::DoNotOptimize(f.mod.entryCount());
     }
@@ -205,8 +280,49 @@ void BM_FindNextDue(benchmark::State& state) {
     Fixture f(entries);
     f.mod.LoadSchedule();
     for (auto _ : state) {
+        settle(state);
         f.mod.FindNextDue();
         benchmark::DoNotOptimize(f.mod.nextDueIndex());
+    }
+    perEntry(state, entries);
+}
+
+// Untimed: the schedule file as the fixture wrote it, loaded, as the windows
+// have it when a change is asked for; then the caches as settle leaves them.
+void resetAndLoad(benchmark::State& state, Fixture& f, const QByteArray& alsoRemove = {}) {
+    state.PauseTiming();
+    if (!alsoRemove.isEmpty())
+        ::unlink(alsoRemove.constData());
+    f.reset();
+    f.mod.LoadSchedule();
+    if (coldCaches)
+        evictCaches();
+    state.ResumeTiming();
+}
+
+// The floor of a write: the schedule's bytes written to a new file in the same
+// folder and synced, after the same reset and load as the store's writes. The
+// store's result differs from these bytes by one entry.
+void BM_WriteFloor(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    Fixture f(entries);
+    const QByteArray path = QFile::encodeName(f.dir.filePath(QStringLiteral("floor.rsf")));
+    for (auto _ : state) {
+        resetAndLoad(state, f, path);
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const char* data = f.bytes.constData();
+        qsizetype left = f.bytes.size();
+        while (fd >= 0 && left > 0) {
+            const ssize_t done = ::write(fd, data, static_cast<size_t>(left));
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                break;
+            data += done;
+            left -= done;
+        }
+        if (fd < 0 || left != 0 || ::fsync(fd) != 0 || ::close(fd) != 0)
+            state.SkipWithError("floor write failed");
     }
     perEntry(state, entries);
 }
@@ -217,9 +333,7 @@ void BM_AppendEntry(benchmark::State& state) {
     std::mt19937 random(1);
     const QByteArray line = plainLine(random);
     for (auto _ : state) {
-        state.PauseTiming();
-        f.reset();
-        state.ResumeTiming();
+        resetAndLoad(state, f);
         f.mod.AppendEntry(line);
     }
     if (FileAccess::size(f.mod.schedulePath()) <= f.bytes.size())
@@ -235,13 +349,26 @@ void BM_RemoveEntry(benchmark::State& state) {
                                                : entries - 1;
     Fixture f(entries);
     for (auto _ : state) {
-        state.PauseTiming();
-        f.reset();
-        f.mod.LoadSchedule();
-        state.ResumeTiming();
+        resetAndLoad(state, f);
         if (!f.mod.RemoveEntry(index))
             state.SkipWithError("nothing removed");
     }
+    perEntry(state, entries);
+}
+
+// The middle entry moved to a new time: cut out and written at the end.
+void BM_MoveEntry(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    Fixture f(entries);
+    std::mt19937 random(2);
+    const QByteArray line = plainLine(random);
+    for (auto _ : state) {
+        resetAndLoad(state, f);
+        if (!f.mod.MoveEntry(entries / 2 - 1, line))
+            state.SkipWithError("nothing moved");
+    }
+    if (FileAccess::readAll(f.mod.schedulePath()) == f.bytes)
+        state.SkipWithError("the file did not change");
     perEntry(state, entries);
 }
 
@@ -255,38 +382,150 @@ void overSizes(benchmark::internal::Benchmark* b) {
         ->Arg(1000000)
         ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
+    Spread::add(b);
+}
+
+void writeSizes(benchmark::internal::Benchmark* b) {
+    b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+    Spread::add(b);
 }
 
 BENCHMARK(BM_ReadAndMemchrFloor)->Apply(overSizes);
 BENCHMARK(BM_ReadAndSplitBaseline)->Apply(overSizes);
 BENCHMARK(BM_LoadScheduleFindNextDue)->Apply(overSizes);
 BENCHMARK(BM_LoadSchedule)->Apply(overSizes);
+BENCHMARK(BM_ScanFloor)->Apply(overSizes);
 BENCHMARK(BM_FindNextDue)->Apply(overSizes);
 BENCHMARK(BM_LoadSchedule_Memory)
     ->Arg(100000)
     ->Arg(1000000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AppendEntry)->Arg(10000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_WriteFloor)->Apply(writeSizes);
+BENCHMARK(BM_AppendEntry)->Apply(writeSizes);
 BENCHMARK(BM_RemoveEntry)
     ->ArgNames({"entries", "at"})
     ->Args({10000, 0})
     ->Args({10000, 1})
     ->Args({10000, 2})
+    ->Args({100000, 1})
+    ->Args({1000000, 1})
     ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+    ->UseRealTime()
+    ->Apply(Spread::add);
+BENCHMARK(BM_MoveEntry)->Apply(writeSizes);
+
+namespace {
+
+// Takes "--flag" or "--flag=value" out of argv; true when it was there.
+bool takeFlag(int& argc, char** argv, const char* flag, std::string* value = nullptr) {
+    const std::size_t length = std::strlen(flag);
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], flag, length) != 0 ||
+            (argv[i][length] != '\0' && argv[i][length] != '='))
+            continue;
+        if (value != nullptr && argv[i][length] == '=')
+            *value = argv[i] + length + 1;
+        for (int j = i; j + 1 < argc; ++j)
+            argv[j] = argv[j + 1];
+        --argc;
+        return true;
+    }
+    return false;
+}
+
+bool given(int argc, char** argv, const char* flag) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0)
+            return true;
+    return false;
+}
+
+std::string loadAverage() {
+    std::ifstream file("/proc/loadavg");
+    std::string one, five, fifteen;
+    file >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+std::string fileSystemOf(const QString& folder) {
+    struct statfs info {};
+    if (::statfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return "unknown";
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0xEF53:
+        return "ext2/3/4";
+    case 0x01021994:
+        return "tmpfs";
+    case 0x9123683E:
+        return "btrfs";
+    case 0x58465342:
+        return "xfs";
+    default: {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%lx", static_cast<unsigned long>(info.f_type));
+        return hex;
+    }
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    std::string cpuText;
+    const bool cpuGiven = takeFlag(argc, argv, "--cpu", &cpuText);
+    coldCaches = takeFlag(argc, argv, "--cold_caches");
+    // One CPU for the whole run, so no figure pays for a move to another core.
+    const int cpu = cpuGiven ? std::atoi(cpuText.c_str()) : sched_getcpu();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    if (sched_setaffinity(0, sizeof set, &set) != 0) {
+        std::perror("sched_setaffinity");
         return 1;
-    // Every speed figure against the plain read and memchr split.
-    RatioReporter reporter([](const std::string& family) {
-        const bool measured =
-            family != "BM_ReadAndMemchrFloor" && family.find("Memory") == std::string::npos;
-        return measured ? std::string("BM_ReadAndMemchrFloor") : std::string();
+    }
+    // Interleaved rounds unless told otherwise: a drift of the machine then
+    // reaches a figure and its floor alike.
+    std::vector<char*> args(argv, argv + argc);
+    std::string repetitions = "--benchmark_repetitions=9";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
+    // Overwriting the caches takes milliseconds, untimed: a short timed share
+    // per round keeps the small sizes from running for minutes.
+    std::string minTime = "--benchmark_min_time=0.005";
+    if (coldCaches && !given(argc, argv, "--benchmark_min_time"))
+        args.push_back(minTime.data());
+    if (!given(argc, argv, "--benchmark_repetitions"))
+        args.push_back(repetitions.data());
+    if (!given(argc, argv, "--benchmark_enable_random_interleaving"))
+        args.push_back(interleaving.data());
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    std::printf("Pinned to CPU %d; caches %s; schedule folder on %s; load average %s\n", cpu,
+                coldCaches ? "overwritten before every timed iteration"
+                           : "as each figure's previous iteration left them",
+                fileSystemOf(QDir::tempPath()).c_str(), loadAverage().c_str());
+    std::fflush(stdout);
+    RatioReporter reporter([](const RatioReporter::Name& name) -> RatioReporter::Name {
+        const std::string& family = name.first;
+        if (family.find("Floor") != std::string::npos || family.find("Memory") != std::string::npos)
+            return {};
+        if (family == "BM_FindNextDue")
+            return {"BM_ScanFloor", name.second};
+        if (family == "BM_AppendEntry" || family == "BM_MoveEntry")
+            return {"BM_WriteFloor", name.second};
+        if (family == "BM_RemoveEntry") {
+            // "entries:N/at:K": the floor of N entries
+            const auto colon = name.second.find(':');
+            const auto slash = name.second.find('/');
+            return {"BM_WriteFloor", name.second.substr(colon + 1, slash - colon - 1)};
+        }
+        return {"BM_ReadAndMemchrFloor", name.second};
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("Load average at the end: %s\n", loadAverage().c_str());
     benchmark::Shutdown();
     return 0;
 }
