@@ -96,6 +96,27 @@ class X11:
                     return wid
         return None
 
+    def frame_of(self, wid):
+        """The child of the root that holds wid: the frame a window manager
+        put round it, or wid itself."""
+        while True:
+            out = self.tree(wid)
+            root = int(out.split("Root window id: ")[1].split()[0], 16)
+            parent = int(out.split("Parent window id: ")[1].split()[0], 16)
+            if parent in (root, 0):
+                return wid
+            wid = parent
+
+    def viewable(self, name, pid=None, framed=False):
+        """The viewable window `name` (of process pid; with framed, one that a
+        window manager says it frames)."""
+        for wid, n in self.named(self.window_tree()):
+            if n == name and (pid is None or self.window_pid(wid) == pid) \
+                    and (not framed or self.frame_extents(wid)) \
+                    and self.geometry(wid)[4] == "IsViewable":
+                return wid
+        return None
+
     def net_wm_state(self, wid):
         return run(["xprop", "-id", hex(wid), "_NET_WM_STATE"], self.env, check_rc=False)
 
