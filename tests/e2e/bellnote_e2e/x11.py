@@ -8,7 +8,7 @@ import subprocess
 import threading
 import time
 
-from .checks import check, run, wait_for
+from .checks import Failure, check, run, wait_for
 from .parts import Display
 
 SCREEN = (1024, 768)
@@ -24,7 +24,17 @@ class X11:
         self.env = env
 
     def window_tree(self):
-        return run(["xwininfo", "-root", "-tree"], self.env)
+        # xwininfo walks the tree window by window and gives up when one of
+        # them goes while it walks (a menu closing, a helper window of a
+        # starting program): that is a changing tree, so it looks again.
+        for attempt in range(5):
+            p = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env,
+                               capture_output=True, text=True, timeout=10)
+            if p.returncode == 0:
+                return p.stdout
+            if "Bad Window" not in p.stderr and "Bad Drawable" not in p.stderr:
+                break
+        raise Failure(f"xwininfo -root -tree failed ({p.returncode}): {p.stderr.strip()}")
 
     @staticmethod
     def named(listing):
