@@ -7,13 +7,13 @@ ends Bellnote after the confirmation, taking the icon out of the top bar."""
 import datetime as dt
 import os
 
-from bellnote_e2e import desktops, runner
+from bellnote_e2e import desktops, panel_menu, runner
 from bellnote_e2e.checks import check, wait_for
-from bellnote_e2e.gnome import settled_screenshot
+from bellnote_e2e.gnome import bell_pixels, settled_screenshot
 from bellnote_e2e.schedule import Entry, alert_text, now_second, read_schedule, write_schedule
 from bellnote_e2e.settings import configured
 from bellnote_e2e.steps import alert_x_window
-from bellnote_e2e.ui import MENU_CAPTIONS, Ui, shown
+from bellnote_e2e.ui import Ui
 from bellnote_e2e.x11 import SCREEN, MapWatch
 
 MESSAGE = "Water the plants"
@@ -23,51 +23,19 @@ LEAD = 6  # s from writing the schedule to the due second: room for start-up
 LATEST = 0.5
 
 
-def top_level_of(s, wid):
-    """The child of the root that holds wid (the frame the Shell put round it)."""
-    while True:
-        ids = {}
-        for line in s.x.tree(wid).splitlines():
-            for key in ("Root window id:", "Parent window id:"):
-                if key in line:
-                    ids[key] = int(line.split(key)[1].split()[0], 16)
-        if ids["Parent window id:"] == ids["Root window id:"]:
-            return wid
-        wid = ids["Parent window id:"]
-
-
-def viewable(s, name, pid):
-    """A viewable X window `name` of process pid, framed or not."""
-    return next((wid for wid, n in s.x.named(s.x.window_tree())
-                 if n == name and s.x.window_pid(wid) == pid
-                 and s.x.geometry(wid)[4] == "IsViewable"), None)
-
-
-def bell_pixels(s, rect):
-    """How many pixels in rect (x, y, width, height) of the screen are the
-    bell's yellow: the icon as drawn."""
-    shot = os.path.join(s.root, "top-bar.rgb")
-    s.screenshot("rgb:" + shot, crop=rect, depth=8)
-    with open(shot, "rb") as f:
-        raw = f.read()
-    return sum(1 for i in range(0, len(raw) - 2, 3)
-               if raw[i] > 150 and raw[i + 1] > 120 and raw[i + 2] < 90)
+# s the Shell may take to show its menu (it draws with software GL)
+MENU_WITHIN = 5
 
 
 def open_menu(s, shell, icon):
     """Right-clicks the icon as a person does; the Shell's menu items."""
-    s.x.click(*icon.centre(), button=3)
-    return wait_for(lambda: len(shell.menu_items()) == len(MENU_CAPTIONS) and shell.menu_items(),
-                    5, "the Shell's menu for Bellnote's icon")
+    return panel_menu.open_by_right_click(s, *icon.centre(), shell.menu_items,
+                                          "the Shell's menu for Bellnote's icon", MENU_WITHIN)
 
 
 def pick(s, shell, icon, caption):
-    items = open_menu(s, shell, icon)
-    captions = [c for c, _ in items]
-    check(captions == [shown(c) for c in MENU_CAPTIONS], f"the Shell's menu reads {captions}")
-    s.x.click(*dict(items)[shown(caption)])
-    wait_for(lambda: not shell.menu_items(), 5, "the Shell's menu to close")
-    return items
+    return panel_menu.pick(s, *icon.centre(), shell.menu_items, caption, "the Shell's menu",
+                           patience=MENU_WITHIN)
 
 
 def scenario(s):
@@ -92,7 +60,7 @@ def scenario(s):
     # Due: the alert maps (its frame, the Shell's) on time, reading the entry.
     alert = wait_for(lambda: alert_x_window(s, app.pid), LEAD + 10, "the alert's X window",
                      interval=0.02)
-    frame = top_level_of(s, alert)
+    frame = s.x.frame_of(alert)
     mapped = wait_for(lambda: watch.mapped_at(frame), 5, "the alert's map event")
     late = mapped - due.timestamp()
     print(f"the alert mapped {late * 1000:.0f} ms after its due second")
@@ -116,17 +84,11 @@ def scenario(s):
     wait_for(lambda: not shell.menu_items(), 5, "Escape to close the Shell's menu")
 
     pick(s, shell, icon, "A&bout Bellnote")
-    about = ui.wait_window(pred=lambda w: w.name.startswith("Bellnote  Version"),
-                           what="the about box")
-    wait_for(lambda: viewable(s, about.name, app.pid), 5, "the about box's X window")
-    s.x.key("Escape")
-    ui.v.wait_no_window(app.pid, pred=lambda w: w.acc == about.acc, timeout=5,
-                        what="Escape to close the about box")
+    panel_menu.about_box_then_escape(s, ui, app, lambda name: s.x.viewable(name, app.pid),
+                                     within=5)
 
     pick(s, shell, icon, "&Close Bellnote")
-    box = ui.message_box(contains="If you close Bellnote Now")
-    ui.press(box, "Cancel")
-    code = app.wait_ended(timeout=5)
+    code = panel_menu.cancel_ends(ui, app)
     check(code == 0, f"Bellnote ended with {code}")
     wait_for(lambda: all(i.partition("/")[0] != item.service for i in s.items.registered()),
              5, "the item to leave the extension's watcher")

@@ -13,7 +13,7 @@ import time
 
 from bellnote_e2e import desktops, runner
 from bellnote_e2e.checks import check, wait_for
-from bellnote_e2e.gnome import showing
+from bellnote_e2e.gnome import bell_pixels, showing
 from bellnote_e2e.schedule import Entry, alert_text, now_second, read_schedule, write_schedule
 from bellnote_e2e.settings import configured
 from bellnote_e2e.steps import menu_opens_about
@@ -44,15 +44,6 @@ def install_launcher(s):
         dest = os.path.join(s.data_home, "icons", "hicolor", size, "apps")
         os.makedirs(dest, exist_ok=True)
         shutil.copy2(png, dest)
-
-
-def bell_pixels(s, rect):
-    shot = os.path.join(s.root, "bar.rgb")
-    s.screenshot("rgb:" + shot, crop=rect, depth=8)
-    with open(shot, "rb") as f:
-        raw = f.read()
-    return sum(1 for i in range(0, len(raw) - 2, 3)
-               if raw[i] > 150 and raw[i + 1] > 120 and raw[i + 2] < 90)
 
 
 def app_menu(s):

@@ -7,12 +7,11 @@ after the confirmation, and the icon leaves the tray."""
 import datetime as dt
 import os
 
-from bellnote_e2e import desktops, runner
+from bellnote_e2e import desktops, panel_menu, runner
 from bellnote_e2e.checks import Failure, check, wait_for
-from bellnote_e2e.kde import frame_of
 from bellnote_e2e.schedule import Entry, alert_text, now_second, read_schedule, write_schedule
 from bellnote_e2e.settings import configured
-from bellnote_e2e.ui import MENU_CAPTIONS, Ui, shown
+from bellnote_e2e.ui import Ui
 from bellnote_e2e.x11 import MapWatch
 
 MESSAGE = "Call the plumber"
@@ -23,14 +22,7 @@ LATEST = 0.25  # s after the due second
 def pick(s, plasma, icon, caption, shot=None):
     """Right-clicks the icon in the tray, checks the panel's menu and picks
     `caption`; `shot`: where to keep a picture of the open menu."""
-    items = plasma.open_menu(icon, len(MENU_CAPTIONS))
-    names = [n.name for n in items]
-    check(names == [shown(c) for c in MENU_CAPTIONS], f"the panel's menu reads {names}")
-    if shot:
-        s.screenshot(shot)
-        print(f"the panel's menu: {shot}")
-    s.x.click(*items[names.index(shown(caption))].centre())
-    wait_for(lambda: not plasma.menu_items(), 5, "the panel's menu to close")
+    panel_menu.pick(s, *icon.centre(), plasma.menu_items, caption, shot=shot)
 
 
 def scenario(s):
@@ -60,7 +52,7 @@ def scenario(s):
     # The alert maps on time and Ok takes it away.
     alert = wait_for(lambda: s.wm.managed_window("Bellnote", app.pid), LEAD + 5,
                      "the alert's X window", interval=0.02)
-    frame = frame_of(s.x, alert)
+    frame = s.x.frame_of(alert)
     mapped = wait_for(lambda: watch.mapped_at(frame), 5, "the alert's frame to map")
     watch.stop()
     late = mapped - due.timestamp()
@@ -76,18 +68,12 @@ def scenario(s):
     # The panel's menu for the icon.
     pick(s, plasma, icon, "A&bout Bellnote",
          shot=os.path.join(s.artifacts, "e2e-plasma_tray-menu.png"))
-    about = ui.wait_window(pred=lambda w: w.name.startswith("Bellnote  Version"),
-                           what="the about box")
-    check(s.wm.managed_window(about.name, app.pid) is not None,
-          "KWin shows no window for the about box")
-    s.x.key("Escape")
-    ui.v.wait_no_window(app.pid, pred=lambda w: w.acc == about.acc, timeout=5,
-                        what="Escape to close the about box")
+    panel_menu.about_box_then_escape(s, ui, app,
+                                     lambda name: s.wm.managed_window(name, app.pid))
 
     pick(s, plasma, icon, "&Close Bellnote")
-    box = ui.message_box(contains="If you close Bellnote Now")
-    ui.press(box, "Cancel")
-    app.wait_ended(timeout=5)
+    code = panel_menu.cancel_ends(ui, app)
+    check(code == 0, f"Bellnote ended with {code}")
     wait_for(lambda: all(i.partition("/")[0] != item.service for i in s.items.registered()),
              5, "the icon to leave the tray")
     wait_for(lambda: plasma.icon("Bellnote") is None, 5, "the tray to drop the icon")

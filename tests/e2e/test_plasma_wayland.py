@@ -16,7 +16,7 @@ import sys
 
 from bellnote_e2e import desktops, runner, steps
 from bellnote_e2e.checks import check, wait_for
-from bellnote_e2e.kde import start_monitor
+from bellnote_e2e.desktop_notifications import NotificationMonitor
 from bellnote_e2e.schedule import Entry, alert_text, now_second, read_schedule, write_schedule
 from bellnote_e2e.settings import configured
 from bellnote_e2e.ui import Ui
@@ -40,23 +40,28 @@ def install_launcher(s):
         shutil.copy2(os.path.join(DATA, name), dest)
 
 
-def sent(log):
-    return [c for c in log.calls() if c["method"] in ("Notify", "CloseNotification")]
-
-
 def scenario(s):
     plasma = s.desktop.trays[0]
     install_launcher(s)
-    log = start_monitor(s)
+    watch = NotificationMonitor(s)
     configured(s)
     due = now_second() + dt.timedelta(seconds=LEAD)
     later = due + dt.timedelta(seconds=LATER_AFTER)
     write_schedule(s.schedule_file, [Entry(due, 0, MESSAGE, 0), Entry(later, 0, LATER, 0)])
     app = s.start_app(wait_tray=False)
     ui = Ui(s, app)
+
+    def sent():
+        return watch.sent(app.pid)
+
+    def answered():
+        """The ids Plasma gave Bellnote's notifications, once it has answered each."""
+        ids = watch.answered(app.pid)
+        return None not in ids and ids
+
     s.items.wait(app)
     wait_for(lambda: plasma.icon("Bellnote"), 15, "Bellnote's icon in Plasma's tray")
-    check(not sent(log), f"a notification went out before the alert: {sent(log)}")
+    check(not sent(), f"a notification went out before the alert: {sent()}")
 
     win = ui.wait_alert(timeout=LEAD + 10)
     late = (dt.datetime.now() - due).total_seconds()
@@ -66,12 +71,12 @@ def scenario(s):
     check(platform == "wayland", f"Bellnote runs on the {platform} platform")
     text = alert_text(due, MESSAGE)
     check(ui.alert_text(win) == text, f"the alert reads {ui.alert_text(win)!r}")
-    wait_for(lambda: sent(log) and log.calls("NotifyReturn"), 5, "the alert's notification")
+    wait_for(lambda: sent() and answered(), 5, "the alert's notification")
     expected = {"method": "Notify", "app_name": "Bellnote", "replaces_id": 0,
                 "app_icon": APP_ID, "summary": "Bellnote", "body": text, "actions": [],
                 "hints": {"urgency": ["Byte", 2]}, "expire_timeout": 0}
-    check(sent(log) == [expected], f"Bellnote sent {sent(log)}")
-    notification_id = log.calls("NotifyReturn")[0]["id"]
+    check(sent() == [expected], f"Bellnote sent {sent()}")
+    notification_id = answered()[0]
     wait_for(lambda: plasma.shows(MESSAGE), 5, "Plasma to show the notification", interval=0.2)
     shot = os.path.join(s.artifacts, "e2e-plasma_wayland-alert.png")
     s.screenshot(shot)
@@ -79,9 +84,9 @@ def scenario(s):
 
     s.atspi.press(ui.button(win, "Ok"))
     wait_for(lambda: ui.alert_window() is None, 5, "Ok to take the alert away")
-    wait_for(lambda: len(sent(log)) >= 2, 5, "the notification to be withdrawn")
-    check(sent(log)[1] == {"method": "CloseNotification", "id": notification_id},
-          f"Bellnote sent {sent(log)}")
+    wait_for(lambda: len(sent()) >= 2, 5, "the notification to be withdrawn")
+    check(sent()[1] == {"method": "CloseNotification", "id": notification_id},
+          f"Bellnote sent {sent()}")
     check(read_schedule(s.schedule_file) == [Entry(later, 0, LATER, 0)],
           f"after Ok the schedule holds {read_schedule(s.schedule_file)}")
 
@@ -102,19 +107,19 @@ def scenario(s):
                    "the later alert")
     text = alert_text(later, LATER)
     check(ui.alert_text(win) == text, f"the alert reads {ui.alert_text(win)!r}")
-    wait_for(lambda: len(sent(log)) >= 3 and len(log.calls("NotifyReturn")) >= 2, 5,
+    wait_for(lambda: len(sent()) >= 3 and len(answered() or []) >= 2, 5,
              "the later alert's notification")
-    check(sent(log)[2] == dict(expected, body=text), f"Bellnote sent {sent(log)[2:]}")
+    check(sent()[2] == dict(expected, body=text), f"Bellnote sent {sent()[2:]}")
     wait_for(lambda: plasma.shows(LATER), 5, "Plasma to show the notification", interval=0.2)
     shot = os.path.join(s.artifacts, "e2e-plasma_wayland-fullscreen.png")
     s.screenshot(shot)
     print(f"the alert due under a full-screen window: {shot}")
     s.atspi.press(ui.button(win, "Ok"))
     wait_for(lambda: ui.alert_window() is None, 5, "Ok to take the later alert away")
-    wait_for(lambda: len(sent(log)) >= 4, 5, "the later notification to be withdrawn")
-    check(sent(log)[3] == {"method": "CloseNotification",
-                           "id": log.calls("NotifyReturn")[1]["id"]},
-          f"Bellnote sent {sent(log)}")
+    wait_for(lambda: len(sent()) >= 4, 5, "the later notification to be withdrawn")
+    check(sent()[3] == {"method": "CloseNotification",
+                           "id": answered()[1]},
+          f"Bellnote sent {sent()}")
     check(read_schedule(s.schedule_file) == [],
           f"the schedule still holds {read_schedule(s.schedule_file)}")
     full.terminate()

@@ -7,25 +7,19 @@ window, and Close ends Bellnote after the confirmation."""
 import datetime as dt
 import time
 
-from bellnote_e2e import desktops, runner
+from bellnote_e2e import desktops, panel_menu, runner
 from bellnote_e2e.checks import check, wait_for
 from bellnote_e2e.schedule import Entry, alert_text, now_second, read_schedule, write_schedule
 from bellnote_e2e.settings import configured
-from bellnote_e2e.steps import open_panel_menu, panel_menu_items
-from bellnote_e2e.ui import MENU_CAPTIONS, Ui, shown
+from bellnote_e2e.steps import panel_menu_items
+from bellnote_e2e.ui import Ui
 
 MESSAGE = "Water the plants"
 LEAD = 5  # s from writing the schedule to the due second: room for start-up
 
 
 def pick(s, plugin_pid, x, y, caption):
-    items = open_panel_menu(s, plugin_pid, x, y)
-    names = [n.name for n in items]
-    check(names == [shown(c) for c in MENU_CAPTIONS], f"the panel's menu reads {names}")
-    item = items[names.index(shown(caption))]
-    s.x.click(*item.centre())
-    wait_for(lambda: not panel_menu_items(s, plugin_pid), 5, "the panel's menu to close")
-    return names
+    return panel_menu.pick(s, x, y, lambda: panel_menu_items(s, plugin_pid), caption)
 
 
 def scenario(s):
@@ -58,18 +52,11 @@ def scenario(s):
               f"a {which} click on the icon opened something")
 
     pick(s, plugin_pid, x, y, "A&bout Bellnote")
-    about = ui.wait_window(pred=lambda w: w.name.startswith("Bellnote  Version"),
-                           what="the about box")
-    check(s.x.mapped_top_level(about.name, app.pid) is not None,
-          "no viewable X window for the about box")
-    s.x.key("Escape")
-    ui.v.wait_no_window(app.pid, pred=lambda w: w.acc == about.acc, timeout=5,
-                        what="Escape to close the about box")
+    panel_menu.about_box_then_escape(s, ui, app,
+                                     lambda name: s.x.mapped_top_level(name, app.pid))
 
     pick(s, plugin_pid, x, y, "&Close Bellnote")
-    box = ui.message_box(contains="If you close Bellnote Now")
-    ui.press(box, "Cancel")
-    app.wait_ended(timeout=5)
+    panel_menu.cancel_ends(ui, app)
     wait_for(lambda: all(i.partition("/")[0] != item.service for i in s.items.registered()),
              5, "the icon to leave the panel")
 

@@ -8,8 +8,6 @@ the notification area.
   bus, so nothing of the machine's is reached.
 - AppIndicator: the extension, turned on as a user does (gnome-extensions
   enable), which hosts StatusNotifierItems in the top bar.
-- NotifyWatch: the Notify and CloseNotification calls on the session bus, as
-  dbus-monitor sees them go to the Shell's own notification service.
 
 The Shell's top bar and menus are read through AT-SPI, as for any program."""
 
@@ -17,15 +15,14 @@ import glob
 import os
 import re
 import subprocess
-import threading
 import time
 
 from . import bus as session_bus
-from .checks import Failure, check, run, wait_for
+from .checks import check, run, wait_for
 from .parts import Part
 from .wayland import XWAYLAND_TOOLS, Compositor
 from .x11 import SCREEN
-from .sni import WATCHER_NAME, Items, python_dbus_missing
+from .sni import Items, python_dbus_missing, watcher_items
 
 SHELL_NAME = "org.gnome.Shell"
 SHELL_PATH = "/org/gnome/Shell"
@@ -46,8 +43,7 @@ class Shell:
     the session, its D-Bus interface, its top bar and menus."""
 
     tools = {"gnome-shell": "gnome-shell", "gjs": "gjs", "gsettings": "libglib2.0-bin",
-             "gdbus": "libglib2.0-bin", "gnome-extensions": "gnome-shell",
-             "dbus-monitor": "dbus-bin"}
+             "gdbus": "libglib2.0-bin", "gnome-extensions": "gnome-shell"}
     proc = None
     system_bus = None
 
@@ -161,12 +157,6 @@ class GnomeShell(Shell, Part):
         self._start_shell(["--x11", "--replace"], "x11")
         check(self._wm_name() == "GNOME Shell", f"the window manager is {self._wm_name()!r}")
 
-    def _wm_name(self):
-        out = subprocess.run(["wmctrl", "-m"], env=self.session.env, capture_output=True,
-                             text=True)
-        m = re.search(r"^Name: (.*)$", out.stdout, re.M)
-        return m.group(1).strip() if m else None
-
 
 class GnomeWayland(Shell, Compositor):
     """GNOME Shell as a headless Wayland compositor with one virtual monitor,
@@ -258,6 +248,17 @@ def settled_screenshot(session, path, window=None, timeout=8, behind=None):
     session.screenshot(path)
 
 
+def bell_pixels(s, rect):
+    """How many pixels in rect (x, y, width, height) of the screen are the
+    bell's yellow: the icon as drawn."""
+    shot = os.path.join(s.root, "bell.rgb")
+    s.screenshot("rgb:" + shot, crop=rect, depth=8)
+    with open(shot, "rb") as f:
+        raw = f.read()
+    return sum(1 for i in range(0, len(raw) - 2, 3)
+               if raw[i] > 150 and raw[i + 1] > 120 and raw[i + 2] < 90)
+
+
 def showing(node, role):
     """The showing nodes of that role below node. The Shell's objects come and
     go as it redraws: one gone while the tree is read is left out."""
@@ -318,119 +319,9 @@ class AppIndicator(Part):
         wait_for(lambda: shell.extension_state(APPINDICATOR) == EXTENSION_ENABLED, 15,
                  f"the extension {APPINDICATOR} to be enabled "
                  f"(state {shell.extension_state(APPINDICATOR)})")
-        bus = session_bus.connect()
-        wait_for(lambda: session_bus.has_owner(bus, WATCHER_NAME), 15,
-                 "the extension's StatusNotifierWatcher")
-        self.items = ShellItems(bus)
+        self.items = watcher_items("the extension's", 15, ShellItems)
 
     def icon(self, title="Bellnote"):
         """The item's button in the top bar, which the extension names after
         the item's title."""
         return self.session.desktop.find(Shell).top_bar_button(title)
-
-
-class NotifyWatch:
-    """The notification calls on the session bus (a monitor of its own, as
-    dbus-monitor sees them): Notify with its arguments and the id the server
-    gave back, and CloseNotification."""
-
-    def __init__(self, session):
-        self.calls = []  # {"method": ..., ...} in the order seen
-        self._lock = threading.Lock()
-        self._pending = {}  # serial of a Notify: its call, waiting for the reply
-        self.proc = session.spawn(
-            ["dbus-monitor", "--session",
-             "type='method_call',interface='org.freedesktop.Notifications'",
-             "type='method_return'"], "dbus-monitor.log", stdout=subprocess.PIPE)
-        threading.Thread(target=self._read, daemon=True).start()
-        # dbus-monitor says nothing until it has a message; one call of the
-        # server's shows it listens.
-        deadline = time.monotonic() + 10
-        while not self.seen("GetServerInformation"):
-            subprocess.run(["gdbus", "call", "--session", "--dest",
-                            "org.freedesktop.Notifications", "--object-path",
-                            "/org/freedesktop/Notifications", "--method",
-                            "org.freedesktop.Notifications.GetServerInformation"],
-                           env=session.env, capture_output=True, timeout=10)
-            if time.monotonic() > deadline:
-                raise Failure("dbus-monitor sees no notification calls")
-            time.sleep(0.2)
-
-    def seen(self, method):
-        with self._lock:
-            return [c for c in self.calls if c["method"] == method]
-
-    def notifications(self):
-        """The Notify and CloseNotification calls, in order."""
-        with self._lock:
-            return [c for c in self.calls if c["method"] in ("Notify", "CloseNotification")]
-
-    def _read(self):
-        block = []
-        for raw in self.proc.stdout:
-            line = raw.decode(errors="replace").rstrip("\n")
-            # A string argument may hold line breaks: a message starts with
-            # its kind and time only.
-            if MESSAGE_HEAD.match(line) and block:
-                self._take(block)
-                block = []
-            block.append(line)
-        if block:
-            self._take(block)
-
-    def _take(self, block):
-        head, values = block[0], top_level_values("\n".join(block[1:]))
-        serial = re.search(r"\bserial=(\d+)", head)
-        if head.startswith("method return"):
-            reply = re.search(r"reply_serial=(\d+)", head)
-            with self._lock:
-                call = self._pending.pop(reply.group(1), None) if reply else None
-                if call is not None and values:
-                    call["id"] = values[0]
-            return
-        member = re.search(r"member=(\w+)", head)
-        if not head.startswith("method call") or not member:
-            return
-        call = {"method": member.group(1)}
-        if call["method"] == "Notify" and len(values) == 8:
-            hints = dict(values[6])
-            call.update(app_name=values[0], replaces_id=values[1], app_icon=values[2],
-                        summary=values[3], body=values[4], actions=values[5],
-                        urgency=hints.get("urgency"), expire_timeout=values[7])
-        elif call["method"] == "CloseNotification" and values:
-            call["id"] = values[0]
-        with self._lock:
-            self.calls.append(call)
-            if call["method"] == "Notify" and serial:
-                self._pending[serial.group(1)] = call
-
-    def stop(self):
-        self.proc.terminate()
-
-
-MESSAGE_HEAD = re.compile(r"^(method call|method return|signal|error) time=")
-TOKEN = re.compile(r'string "(?P<s>.*?)"(?=\n|$)|(?P<kind>u?int\d+|byte|boolean|double) '
-                   r'(?P<n>\S+)|(?P<open>array \[|dict entry\()|(?P<close>[\])])',
-                   re.S)
-
-
-def top_level_values(text):
-    """The arguments of a message as dbus-monitor prints them: strings,
-    numbers ((kind, value) inside a variant or container: a hint's byte),
-    arrays as lists, dict entries as (key, value) pairs."""
-    stack = [[]]
-    for m in TOKEN.finditer(text):
-        if m.group("open"):
-            stack.append([])
-        elif m.group("close"):
-            if len(stack) > 1:
-                done = stack.pop()
-                stack[-1].append(tuple(done) if m.group("close") == ")" else done)
-        elif m.group("kind"):
-            kind, n = m.group("kind"), m.group("n")
-            value = float(n) if kind == "double" else (n == "true") if kind == "boolean" \
-                else int(n)
-            stack[-1].append((kind, value) if len(stack) > 1 else value)
-        else:
-            stack[-1].append(m.group("s"))
-    return stack[0]

@@ -10,11 +10,9 @@ tray and the menu the panel draws for it as a person sees them."""
 
 import os
 import subprocess
-import sys
 
 from . import bus as session_bus
-from .checks import Failure, check, run, wait_for
-from .notifications import NotificationLog
+from .checks import check, run, wait_for
 from .parts import Part
 from .sni import WATCHER_NAME, WATCHER_PATH, PROPS_IFACE, Items, python_dbus_missing
 from .wayland import KWin
@@ -22,7 +20,6 @@ from .x11 import SCREEN
 
 PLASMA_ENV = {"KDE_FULL_SESSION": "true", "KDE_SESSION_VERSION": "5",
               "XDG_CURRENT_DESKTOP": "KDE", "XDG_SESSION_DESKTOP": "KDE"}
-MONITOR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "notification_monitor.py")
 SHELL_PACKAGE = "/usr/share/plasma/shells/org.kde.plasma.desktop"
 QT5_WAYLAND = "/usr/lib/x86_64-linux-gnu/qt5/plugins/platforms/libqwayland-generic.so"
 NOTIFICATIONS = "org.freedesktop.Notifications"
@@ -199,20 +196,6 @@ class Plasma(Part):
                 items += popup.find_all(role="menu item")
         return sorted(items, key=lambda n: n.extents()[1])
 
-    def open_menu(self, icon, count):
-        """Right-clicks the icon in the tray; returns the items of the menu
-        the panel shows for it, once it has `count` of them."""
-        # A click while a closing menu still holds the pointer only closes
-        # it; a person clicks again.
-        for attempt in range(3):
-            self.session.x.click(*icon.centre(), button=3)
-            try:
-                return wait_for(lambda: len(self.menu_items()) == count and self.menu_items(),
-                                3 if attempt < 2 else 6, "the panel's menu for the icon")
-            except Failure:
-                if attempt == 2:
-                    raise
-
     def panel_rect(self):
         """(x, y, width, height) of the panel: plasmashell's dock window."""
         x = self.session.x
@@ -221,25 +204,3 @@ class Plasma(Part):
                     ["xprop", "-id", hex(wid), "_NET_WM_WINDOW_TYPE"], x.env, check_rc=False):
                 return x.geometry(wid)[:4]
         return None
-
-
-def frame_of(x, wid):
-    """The child of the root that holds wid: the frame a window manager put
-    round it, or wid itself."""
-    while True:
-        out = run(["xwininfo", "-tree", "-id", hex(wid)], x.env)
-        root = int(out.split("Root window id: ")[1].split()[0], 16)
-        parent = int(out.split("Parent window id: ")[1].split()[0], 16)
-        if parent in (root, 0):
-            return wid
-        wid = parent
-
-
-def start_monitor(session):
-    """Watches the notifications that go to the desktop's own server; returns
-    their log (a NotificationLog, with the ids the server gave back as
-    "NotifyReturn" and its "NotificationClosed" signals besides)."""
-    log = NotificationLog(os.path.join(session.logs, "notifications.jsonl"))
-    session.spawn([sys.executable, MONITOR, log.path], "notification-monitor.log")
-    wait_for(lambda: log.calls("ready"), 10, "the notification monitor")
-    return log

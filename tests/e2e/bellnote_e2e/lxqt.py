@@ -8,12 +8,11 @@ import configparser
 import os
 import subprocess
 
-from . import bus as session_bus
 from .checks import check, wait_for
 from .desktop_notifications import NotificationDaemon
 from .openbox import Openbox
 from .parts import Part
-from .sni import WATCHER_NAME, Items, python_dbus_missing
+from .sni import python_dbus_missing, watcher_items
 
 # What startlxqt exports to the whole session, Bellnote included.
 SESSION_ENV = {
@@ -58,10 +57,7 @@ class LxqtPanel(Part):
         env = dict(session.env, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
         self.proc = session.spawn(["lxqt-panel"], "panel.log", env=env)
         self.window = wait_for(self.panel_window, 15, "LXQt's panel")
-        bus = session_bus.connect()
-        wait_for(lambda: session_bus.has_owner(bus, WATCHER_NAME), 15,
-                 "the panel's StatusNotifierWatcher")
-        self.items = Items(bus)
+        self.items = watcher_items("the panel's", 15)
 
     def panel_window(self):
         check(self.proc.poll() is None,

@@ -7,11 +7,10 @@ dconf in the test's home; dconf's service starts on the session's bus."""
 import os
 import subprocess
 
-from . import bus as session_bus
 from .checks import check, wait_for
 from .desktop_notifications import NotificationDaemon
 from .parts import Part
-from .sni import WATCHER_NAME, Items, python_dbus_missing
+from .sni import python_dbus_missing, watcher_items
 
 SESSION_ENV = {"XDG_CURRENT_DESKTOP": "MATE"}
 DCONF_SERVICE = "/usr/share/dbus-1/services/ca.desrt.dconf.service"
@@ -42,12 +41,7 @@ class Marco(Part):
 
     def managed_window(self, name, pid):
         """The viewable window `name` of process pid that marco has framed."""
-        x = self.session.x
-        for wid, n in x.named(x.window_tree()):
-            if n == name and x.window_pid(wid) == pid and x.frame_extents(wid) \
-                    and x.geometry(wid)[4] == "IsViewable":
-                return wid
-        return None
+        return self.session.x.viewable(name, pid, framed=True)
 
 
 class MatePanel(Part):
@@ -73,10 +67,7 @@ class MatePanel(Part):
         session.env.update(SESSION_ENV)
         self.proc = session.spawn(["mate-panel"], "panel.log")
         wait_for(self.top_panel, 20, "MATE's top panel")
-        bus = session_bus.connect()
-        wait_for(lambda: session_bus.has_owner(bus, WATCHER_NAME), 20,
-                 "the notification area's StatusNotifierWatcher")
-        self.items = Items(bus)
+        self.items = watcher_items("the notification area's", 20)
 
     def top_panel(self):
         check(self.proc.poll() is None,

@@ -46,9 +46,4 @@ class Openbox(Part):
     def managed_window(self, name, pid):
         """The viewable window `name` of process pid that openbox has framed
         (under a window manager it is no child of the root any more)."""
-        x = self.session.x
-        for wid, n in x.named(x.window_tree()):
-            if n == name and x.window_pid(wid) == pid and x.frame_extents(wid) \
-                    and x.geometry(wid)[4] == "IsViewable":
-                return wid
-        return None
+        return self.session.x.viewable(name, pid, framed=True)

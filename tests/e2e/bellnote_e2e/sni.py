@@ -116,6 +116,15 @@ class Items:
                         "Bellnote's StatusNotifierItem with the watcher")
 
 
+def watcher_items(whose, timeout, items=Items):
+    """Waits for a StatusNotifierWatcher on the session's bus (`whose`: the
+    part that offers it); returns the items registered with it."""
+    bus = session_bus.connect()
+    wait_for(lambda: session_bus.has_owner(bus, WATCHER_NAME), timeout,
+             f"{whose} StatusNotifierWatcher")
+    return items(bus)
+
+
 def python_dbus_missing():
     try:
         import dbus  # noqa: F401
@@ -139,10 +148,7 @@ class SniWatcher(Part):
     def start(self, session):
         super().start(session)
         self.proc = session.spawn([PY, WATCHER_SCRIPT], "watcher.log")
-        bus = session_bus.connect()
-        wait_for(lambda: session_bus.has_owner(bus, WATCHER_NAME), 10,
-                 "the StatusNotifierWatcher")
-        self.items = Items(bus)
+        self.items = watcher_items("the", 10)
 
 
 PANEL_XML = """<?xml version="1.0" encoding="UTF-8"?>
@@ -203,10 +209,7 @@ class XfcePanel(Part):
             f.write(PANEL_XML)
         self.proc = session.spawn(["xfce4-panel", "--disable-wm-check"], "panel.log")
         self.window = wait_for(self.panel_window, 15, "Xfce's panel")
-        bus = session_bus.connect()
-        wait_for(lambda: session_bus.has_owner(bus, WATCHER_NAME), 15,
-                 "the panel's StatusNotifierWatcher")
-        self.items = Items(bus)
+        self.items = watcher_items("the panel's", 15)
 
     def panel_window(self):
         check(self.proc.poll() is None,

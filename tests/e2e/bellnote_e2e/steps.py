@@ -2,7 +2,7 @@
 
 import datetime as dt
 
-from . import notifications, sni
+from . import notifications, panel_menu, sni
 from .checks import Failure, check, wait_for
 from .schedule import Entry, alert_text, now_second, read_schedule, write_schedule
 from .settings import configured
@@ -57,17 +57,7 @@ def panel_menu_items(s, plugin_pid):
 def open_panel_menu(s, plugin_pid, x, y):
     """Right-clicks Bellnote's icon in Xfce's panel at x, y; returns the
     items of the panel's menu for it."""
-    # A click while a closing menu still holds the pointer only closes it; a
-    # person clicks again.
-    for attempt in range(3):
-        s.x.click(x, y, button=3)
-        try:
-            return wait_for(lambda: len(panel_menu_items(s, plugin_pid)) == len(MENU_CAPTIONS)
-                            and panel_menu_items(s, plugin_pid), 3 if attempt < 2 else 6,
-                            "the panel's menu for Bellnote's icon")
-        except Failure:
-            if attempt == 2:
-                raise
+    return panel_menu.open_by_right_click(s, x, y, lambda: panel_menu_items(s, plugin_pid))
 
 
 def alert_through_xwayland(s, message, lead):

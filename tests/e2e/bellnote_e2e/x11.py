@@ -8,7 +8,7 @@ import subprocess
 import threading
 import time
 
-from .checks import check, run, wait_for
+from .checks import Failure, check, run, wait_for
 from .parts import Display
 
 SCREEN = (1024, 768)
@@ -24,7 +24,17 @@ class X11:
         self.env = env
 
     def window_tree(self):
-        return run(["xwininfo", "-root", "-tree"], self.env)
+        # xwininfo walks the tree window by window and gives up when one of
+        # them goes while it walks (a menu closing, a helper window of a
+        # starting program): that is a changing tree, so it looks again.
+        for attempt in range(5):
+            p = subprocess.run(["xwininfo", "-root", "-tree"], env=self.env,
+                               capture_output=True, text=True, timeout=10)
+            if p.returncode == 0:
+                return p.stdout
+            if "Bad Window" not in p.stderr and "Bad Drawable" not in p.stderr:
+                break
+        raise Failure(f"xwininfo -root -tree failed ({p.returncode}): {p.stderr.strip()}")
 
     @staticmethod
     def named(listing):
@@ -94,6 +104,27 @@ class X11:
                     continue
                 if self.geometry(wid)[4] == "IsViewable":
                     return wid
+        return None
+
+    def frame_of(self, wid):
+        """The child of the root that holds wid: the frame a window manager
+        put round it, or wid itself."""
+        while True:
+            out = self.tree(wid)
+            root = int(out.split("Root window id: ")[1].split()[0], 16)
+            parent = int(out.split("Parent window id: ")[1].split()[0], 16)
+            if parent in (root, 0):
+                return wid
+            wid = parent
+
+    def viewable(self, name, pid=None, framed=False):
+        """The viewable window `name` (of process pid; with framed, one that a
+        window manager says it frames)."""
+        for wid, n in self.named(self.window_tree()):
+            if n == name and (pid is None or self.window_pid(wid) == pid) \
+                    and (not framed or self.frame_extents(wid)) \
+                    and self.geometry(wid)[4] == "IsViewable":
+                return wid
         return None
 
     def net_wm_state(self, wid):
