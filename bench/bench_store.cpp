@@ -16,8 +16,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -245,6 +248,102 @@ void BM_RemoveEntry(benchmark::State& state) {
     perEntry(state, entries);
 }
 
+// The write floor: the same bytes written to a fresh file beside the
+// schedule and synced, which is what any rewrite of the file costs at least.
+void BM_WriteFsyncFloor(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    Fixture f(entries);
+    const QByteArray name = QFile::encodeName(f.mod.schedulePath() + QStringLiteral(".floor"));
+    for (auto _ : state) {
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            state.SkipWithError("cannot create the floor's file");
+            break;
+        }
+        const char* data = f.bytes.constData();
+        qsizetype left = f.bytes.size();
+        while (left > 0) {
+            const ssize_t done = ::write(fd, data, static_cast<size_t>(left));
+            if (done <= 0)
+                break;
+            data += done;
+            left -= done;
+        }
+        const bool synced = ::fsync(fd) == 0;
+        ::close(fd);
+        state.PauseTiming();
+        ::unlink(name.constData());
+        state.ResumeTiming();
+        if (left != 0 || !synced)
+            state.SkipWithError("the floor's write failed");
+    }
+    perEntry(state, entries);
+}
+
+// What a user waits for after Save, Ok or Delete: the rewrite of the file,
+// then the reload and the scan the callers run. A table loaded and scanned
+// before, as it is in the running program. The two halves are counters.
+enum class Change { Append, Remove, Move };
+
+void changeThenReload(benchmark::State& state, Change change) {
+    using Clock = std::chrono::steady_clock;
+    const int entries = static_cast<int>(state.range(0));
+    Fixture f(entries);
+    std::mt19937 random(2);
+    const QByteArray line = plainLine(random);
+    const qint32 middle = entries / 2;
+    double writeSeconds = 0;
+    double reloadSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.reset();
+        f.mod.LoadSchedule();
+        f.mod.FindNextDue();
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        bool done = true;
+        switch (change) {
+        case Change::Append:
+            f.mod.AppendEntry(line);
+            break;
+        case Change::Remove:
+            done = f.mod.RemoveEntry(middle);
+            break;
+        case Change::Move:
+            done = f.mod.MoveEntry(middle, line);
+            break;
+        }
+        const auto written = Clock::now();
+        f.mod.LoadSchedule();
+        f.mod.FindNextDue();
+        const auto reloaded = Clock::now();
+        writeSeconds += std::chrono::duration<double>(written - start).count();
+        reloadSeconds += std::chrono::duration<double>(reloaded - written).count();
+        if (!done)
+            state.SkipWithError("nothing removed");
+        const qsizetype expected = entries + (change == Change::Append   ? 1
+                                              : change == Change::Remove ? -1
+                                                                         : 0);
+        if (f.mod.entryCount() != expected)
+            state.SkipWithError("table does not follow the change");
+    }
+    state.counters["write_ms"] =
+        benchmark::Counter(writeSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["reload_scan_ms"] =
+        benchmark::Counter(reloadSeconds * 1000, benchmark::Counter::kAvgIterations);
+    perEntry(state, entries);
+}
+
+void BM_AppendEntryReload(benchmark::State& state) {
+    changeThenReload(state, Change::Append);
+}
+void BM_RemoveEntryReload(benchmark::State& state) {
+    changeThenReload(state, Change::Remove);
+}
+void BM_MoveEntryReload(benchmark::State& state) {
+    changeThenReload(state, Change::Move);
+}
+
 } // namespace
 
 // Wall-clock time: the file system's share counts too.
@@ -276,14 +375,27 @@ BENCHMARK(BM_RemoveEntry)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
 
+// Rewrites at the sizes where a pause is felt, each beside the write floor.
+void largeRewrites(benchmark::internal::Benchmark* b) {
+    b->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_WriteFsyncFloor)->Apply(largeRewrites);
+BENCHMARK(BM_AppendEntryReload)->Apply(largeRewrites);
+BENCHMARK(BM_RemoveEntryReload)->Apply(largeRewrites);
+BENCHMARK(BM_MoveEntryReload)->Apply(largeRewrites);
+
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     // Every speed figure against the plain read and memchr split.
     RatioReporter reporter([](const std::string& family) {
-        const bool measured =
-            family != "BM_ReadAndMemchrFloor" && family.find("Memory") == std::string::npos;
+        // A rewrite and its reload against the write floor.
+        if (family.find("Reload") != std::string::npos)
+            return std::string("BM_WriteFsyncFloor");
+        const bool measured = family != "BM_ReadAndMemchrFloor" && family != "BM_WriteFsyncFloor" &&
+                              family.find("Memory") == std::string::npos;
         return measured ? std::string("BM_ReadAndMemchrFloor") : std::string();
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
