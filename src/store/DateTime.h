@@ -43,6 +43,8 @@ public:
     QString toEditorClock() const;  // "dd-mmm-yy hh:mm:ss"
 
     auto operator<=>(const DateTime&) const = default;
+    // One number that orders as the date-times do.
+    qint64 orderKey() const { return julianDay_ * 86400 + seconds_; }
 
 private:
     DateTime(qint64 julianDay, int seconds) : julianDay_(julianDay), seconds_(seconds) {}

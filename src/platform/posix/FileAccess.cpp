@@ -28,6 +28,30 @@ BellnoteError closingWith(int fd, const BellnoteError& error) {
     return error;
 }
 
+qint64 nanoseconds(const timespec& t) {
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// File times come from the kernel's coarse clock (or finer, never earlier):
+// once that clock has passed a file's last write, any later write carries a
+// later time. Read after the stat that it judges.
+FileAccess::FileStamp stampOf(const struct stat& st) {
+    FileAccess::FileStamp stamp;
+    stamp.found = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.mode = st.st_mode;
+    stamp.size = st.st_size;
+    stamp.modifiedNs = nanoseconds(st.st_mtim);
+    stamp.changedNs = nanoseconds(st.st_ctim);
+#ifdef CLOCK_REALTIME_COARSE
+    timespec now{};
+    stamp.settled =
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 && nanoseconds(now) > stamp.modifiedNs;
+#endif
+    return stamp;
+}
+
 } // namespace
 
 namespace FileAccess {
@@ -44,7 +68,14 @@ qint64 size(const QString& path) {
     return st.st_size;
 }
 
-QByteArray readAll(const QString& path) {
+FileStamp stamp(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return stampOf(st);
+}
+
+QByteArray readAll(const QString& path, FileStamp* read) {
     // O_NONBLOCK: a FIFO in the file's place must not hang the program.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -60,6 +91,9 @@ QByteArray readAll(const QString& path) {
                           BellnoteError(EFBIG, QStringLiteral("File too large (over %1 MiB): %2")
                                                    .arg(MaxReadSize / (1024 * 1024))
                                                    .arg(path)));
+    // Taken before the bytes: a write while they are read makes a later stamp.
+    if (read)
+        *read = stampOf(st);
     QByteArray data;
     data.resize(static_cast<qsizetype>(st.st_size));
     qsizetype done = 0;
@@ -79,10 +113,11 @@ QByteArray readAll(const QString& path) {
     return data;
 }
 
-void replaceAtomically(const QString& path, const QByteArray& content) {
+FileStamp replaceAtomically(const QString& path, const QByteArray& content) {
     AtomicFile file(path);
     file.write(content);
     file.commit();
+    return stamp(path);
 }
 
 void remove(const QString& path) {

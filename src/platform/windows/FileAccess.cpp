@@ -53,7 +53,14 @@ qint64 size(const QString& path) {
     return (static_cast<qint64>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-QByteArray readAll(const QString& path) {
+FileStamp stamp(const QString& path) {
+    // No stamp is settled here: every caller reads the file again.
+    FileStamp stamp;
+    stamp.found = exists(path);
+    return stamp;
+}
+
+QByteArray readAll(const QString& path, FileStamp* read) {
     // A folder cannot even be opened as a file; say what it is rather than
     // "access is denied".
     const DWORD attributes = GetFileAttributesW(WidePath(path).get());
@@ -89,13 +96,16 @@ QByteArray readAll(const QString& path) {
         done += got;
     }
     data.truncate(done);
+    if (read)
+        *read = FileStamp{.found = true};
     return data;
 }
 
-void replaceAtomically(const QString& path, const QByteArray& content) {
+FileStamp replaceAtomically(const QString& path, const QByteArray& content) {
     AtomicFile file(path);
     file.write(content);
     file.commit();
+    return FileStamp{.found = true};
 }
 
 void remove(const QString& path) {
