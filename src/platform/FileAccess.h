@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -35,6 +37,11 @@ struct FileStamp {
     }
 };
 
+// An empty array with room for `capacity` bytes. A large one is asked of
+// the system in large pages where it has them, so that filling it costs a
+// page fault per 2 MiB rather than per 4 KiB.
+QByteArray bufferFor(qsizetype capacity);
+
 bool exists(const QString& path);
 qint64 size(const QString& path);
 // The file's stamp now; not found where exists() is false.
@@ -47,6 +54,8 @@ QByteArray readAll(const QString& path, FileStamp* read = nullptr);
 // crash or a full disk leaves either the old or the new content. Returns
 // the stamp of the new file, taken by the caller's lock if it holds one.
 FileStamp replaceAtomically(const QString& path, const QByteArray& content);
+// The same with the content given in pieces, written one after another.
+FileStamp replaceAtomically(const QString& path, const QList<QByteArrayView>& pieces);
 void remove(const QString& path);
 // Removes the temporary files "<path>.XXXXXX" that an interrupted replace
 // left behind. Only safe while no other writer of `path` is at work.

@@ -79,7 +79,7 @@ void ScheduleStore::LoadSchedule() {
         } else {
             FileAccess::FileStamp read;
             QByteArray text = FileAccess::readAll(path, &read);
-            if (known_ && known_->found() && known_->key() == key && known_->text() == text)
+            if (known_ && known_->found() && known_->key() == key && known_->sameBytes(text))
                 table = known_;
             else
                 table = ScheduleTable::fromFile(std::move(text), key);
@@ -138,8 +138,7 @@ QByteArray ScheduleStore::storedForm(const QByteArray& line, const QByteArray& k
 
 QByteArray ScheduleStore::rewritten(const QByteArray& text, qsizetype at, qsizetype width,
                                     const QByteArray* stored) {
-    QByteArray out;
-    out.reserve(text.size() - width + (stored ? stored->size() + 4 : 0));
+    QByteArray out = FileAccess::bufferFor(text.size() - width + (stored ? stored->size() + 4 : 0));
     out.append(QByteArrayView(text).first(at));
     out.append(QByteArrayView(text).sliced(at + width));
     if (stored) {
@@ -153,8 +152,6 @@ QByteArray ScheduleStore::rewritten(const QByteArray& text, qsizetype at, qsizet
 }
 
 qsizetype ScheduleStore::entryStart(const QByteArray& text, qint32 index) const {
-    if (index < 0 || index >= entryCount())
-        return -1;
     const QByteArrayView wanted = table_->storedWithLineEnd(index);
     const qsizetype start = table_->spans()[index].offset;
     const bool startsLine = start == 0 || (start >= 2 && text.mid(start - 2, 2) == CrLf);
@@ -170,91 +167,110 @@ bool ScheduleStore::current(QByteArray& text, Table& known) {
     const QString path = schedulePath();
     const FileAccess::FileStamp now = FileAccess::stamp(path);
     known = nullptr;
-    if (!now.found) {
-        text.clear();
+    text.clear();
+    if (!now.found)
         return false;
-    }
     if (known_ && known_->found() && knownStamp_.settled && now.sameVersion(knownStamp_)) {
-        text = known_->text();
         known = known_;
         return true;
     }
     // Changed by another writer, or too recently to tell by its stamp.
     FileAccess::FileStamp read;
     text = FileAccess::readAll(path, &read);
-    if (known_ && known_->found() && known_->text() == text) {
+    if (known_ && known_->found() && known_->sameBytes(text)) {
         known = known_;
         knownStamp_ = read;
+        text.clear();
     }
     return true;
 }
 
-void ScheduleStore::writeSchedule(const QByteArray& text, Table next) {
+bool ScheduleStore::rewrite(qint32 index, const QByteArray* stored, const QByteArray& key) {
+    // Read again under the lock (unless the file is as this store left it):
+    // another writer's change stays in.
+    const FileAccess::ExclusiveLock lock(appFolder_);
+    const bool cuts = index != NoEntry;
+    QByteArray text;
+    Table known;
+    if (!current(text, known)) {
+        if (cuts)
+            return false;
+        known = ScheduleTable::none(key);
+    }
+    if (cuts && (index < 0 || index >= entryCount()))
+        return false;
+    qsizetype inKnown = -1;
+    if (known && cuts) {
+        inKnown = known->entryAt(table_->spans()[index].offset, table_->storedWithLineEnd(index));
+        if (inKnown < 0) {
+            // Not where the table has it: searched for in the bytes.
+            text = known->bytes();
+            known = nullptr;
+        }
+    }
+    if (known && stored && known->key() != key) {
+        text = known->bytes();
+        known = nullptr;
+    }
+    if (known) {
+        writeSchedule(known->changed(inKnown, stored));
+        return true;
+    }
+    qsizetype at = text.size();
+    qsizetype width = 0;
+    if (cuts) {
+        at = entryStart(text, index);
+        if (at < 0)
+            return false;
+        width = table_->storedWithLineEnd(index).size();
+    }
+    const QByteArray next = rewritten(text, at, width, stored);
+    writeSchedule(next);
+    return true;
+}
+
+void ScheduleStore::writeSchedule(const Table& next) {
     // Until the write is done and its stamp taken, nothing is known.
     known_ = nullptr;
     knownStamp_ = {};
     // No entries left: the schedule has no file.
-    if (text.isEmpty()) {
+    if (next->size() == 0) {
         FileAccess::remove(schedulePath());
         return;
     }
-    const FileAccess::FileStamp written = FileAccess::replaceAtomically(schedulePath(), text);
-    known_ = std::move(next);
-    knownStamp_ = written;
+    const FileAccess::FileStamp written =
+        FileAccess::replaceAtomically(schedulePath(), next->pieces());
+    if (next->loadable()) {
+        known_ = next;
+        knownStamp_ = written;
+    }
+}
+
+void ScheduleStore::writeSchedule(const QByteArray& text) {
+    known_ = nullptr;
+    knownStamp_ = {};
+    if (text.isEmpty())
+        FileAccess::remove(schedulePath());
+    else
+        FileAccess::replaceAtomically(schedulePath(), text);
 }
 
 void ScheduleStore::AppendEntry(const QByteArray& line) {
     const QByteArray key = this->key();
     const QByteArray stored = storedForm(line, key);
-    {
-        // Read again under the lock (unless the file is as this store left
-        // it): another writer's change stays in.
-        const FileAccess::ExclusiveLock lock(appFolder_);
-        QByteArray text;
-        Table known;
-        if (!current(text, known))
-            known = ScheduleTable::none(key);
-        const qsizetype end = text.size();
-        QByteArray next = rewritten(text, end, 0, &stored);
-        Table table = known && known->key() == key ? known->changed(next, end, 0) : nullptr;
-        writeSchedule(next, std::move(table));
-    }
+    rewrite(NoEntry, &stored, key);
     boxes_.show(updatedText(), MsgIcon::Information, MsgButtons::Ok);
 }
 
 bool ScheduleStore::RemoveEntry(qint32 index) {
-    const FileAccess::ExclusiveLock lock(appFolder_);
-    QByteArray text;
-    Table known;
-    if (!current(text, known))
-        return false;
-    const qsizetype at = entryStart(text, index);
-    if (at < 0)
-        return false;
-    const qsizetype width = table_->storedWithLineEnd(index).size();
-    QByteArray next = rewritten(text, at, width, nullptr);
-    Table table = known && !next.isEmpty() ? known->changed(next, at, width) : nullptr;
-    writeSchedule(next, std::move(table));
-    return true;
+    return rewrite(index, nullptr, {});
 }
 
 bool ScheduleStore::MoveEntry(qint32 index, const QByteArray& line) {
     const QByteArray key = this->key();
     const QByteArray stored = storedForm(line, key);
-    {
-        const FileAccess::ExclusiveLock lock(appFolder_);
-        QByteArray text;
-        Table known;
-        if (!current(text, known))
-            return false;
-        const qsizetype at = entryStart(text, index);
-        if (at < 0)
-            return false;
-        const qsizetype width = table_->storedWithLineEnd(index).size();
-        QByteArray next = rewritten(text, at, width, &stored);
-        Table table = known && known->key() == key ? known->changed(next, at, width) : nullptr;
-        writeSchedule(next, std::move(table));
-    }
+    if (!rewrite(index, &stored, key))
+        return false;
     boxes_.show(updatedText(), MsgIcon::Information, MsgButtons::Ok);
     return true;
 }

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QString>
 
+#include <limits>
 #include <memory>
 
 class MachineSerial;
@@ -107,17 +108,24 @@ private:
 
     QByteArray key();
     QByteArray storedForm(const QByteArray& line, const QByteArray& key);
+    static constexpr qint32 NoEntry = std::numeric_limits<qint32>::min();
+    // Rewrites the file with entry `index` of the table cut out (none for
+    // NoEntry) and `stored` added; false, writing nothing, when there is no
+    // file or it no longer holds that entry.
+    bool rewrite(qint32 index, const QByteArray* stored, const QByteArray& key);
     // Where entry `index` of the table starts in the file text; -1 when the text lacks it.
     qsizetype entryStart(const QByteArray& text, qint32 index) const;
-    // The file's text under the lock, and the table of it when the store
-    // knows it; false when there is no file.
+    // Under the lock: when the file is the one this store knows, `known`
+    // is its table; else `text` holds the file's bytes. False when there is no file.
     bool current(QByteArray& text, Table& known);
     // `text` without `width` bytes at `at`, `stored` and a CR LF after it when given.
     static QByteArray rewritten(const QByteArray& text, qsizetype at, qsizetype width,
                                 const QByteArray* stored);
-    // Writes `text` (no entries: no file) and keeps `next`, the table of
-    // it, as what the file holds.
-    void writeSchedule(const QByteArray& text, Table next);
+    // Writes the bytes of `next` (no entries: no file) and keeps it as
+    // what the file holds when it can be loaded as it is.
+    void writeSchedule(const Table& next);
+    // Writes `text`, as read and changed; the next load reads the file.
+    void writeSchedule(const QByteArray& text);
 
     QString appFolder_;
     MachineSerial& serial_;

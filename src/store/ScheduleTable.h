@@ -23,32 +23,43 @@ struct LineSpan {
 // over them, the key every line was checked with and, once asked for, what
 // each line holds for the scan. Never changed once built: a change of the
 // file is a new table made from this one, so a table that is being read
-// stays as it was.
+// stays as it was. The bytes are a few pieces shared between such tables,
+// each holding whole lines, so a change copies none of the lines it keeps.
 class ScheduleTable {
 public:
+    using Ptr = std::shared_ptr<const ScheduleTable>;
     struct DamagedLine {
         qint32 index;
         BellnoteError error;
     };
 
     // A table without a file.
-    static std::shared_ptr<const ScheduleTable> none(QByteArray key);
+    static Ptr none(QByteArray key);
     // The table of the file's bytes; failure 5 (or 13 for a key without
     // digits) at the first line that does not decode, as a load fails.
-    static std::shared_ptr<const ScheduleTable> fromFile(QByteArray text, QByteArray key);
+    static Ptr fromFile(QByteArray text, QByteArray key);
 
-    // The table of `text`: this table's bytes with the `width` bytes of the
-    // entry that starts at byte `at` cut out (none when `width` is 0), and
-    // perhaps more lines added at the end. Null when no entry is that one, or
-    // a line added does not decode (only a load may say so).
-    std::shared_ptr<const ScheduleTable> changed(QByteArray text, qsizetype at,
-                                                 qsizetype width) const;
+    // The table of this one's bytes without entry `index` (none: -1) and,
+    // when given, `stored` and a CR LF added as the store appends them (a
+    // cut-off tail first becomes a line of its own). loadable() is false
+    // when a line added does not decode: the bytes are right, but only a
+    // load may say what they hold.
+    Ptr changed(qsizetype index, const QByteArray* stored) const;
+    bool loadable() const { return loadable_; }
 
     bool found() const { return found_; }
-    const QByteArray& text() const { return text_; }
+    qsizetype size() const { return size_; }
     const QList<LineSpan>& spans() const { return spans_; }
     const QByteArray& key() const { return key_.key(); }
-    // Entry `index` as stored, without (or with) its CR LF.
+    // The bytes in file order, piece by piece.
+    QList<QByteArrayView> pieces() const;
+    QByteArray bytes() const;
+    bool sameBytes(QByteArrayView text) const;
+    // The entry whose line (with its CR LF) starts at byte `at` and is
+    // `storedWithLineEnd`; -1 when there is none.
+    qsizetype entryAt(qsizetype at, QByteArrayView storedWithLineEnd) const;
+
+    // Entry `index` as stored, without (or with) its LF.
     QByteArrayView stored(qsizetype index) const;
     QByteArrayView storedWithLineEnd(qsizetype index) const;
     QByteArray plain(qsizetype index) const;
@@ -63,16 +74,31 @@ public:
     const QList<DamagedLine>& damaged() const;
 
 private:
+    // Bytes [from, from + size) of `bytes` stand at byte `at` of the file.
+    struct Piece {
+        QByteArray bytes;
+        qsizetype from = 0;
+        qsizetype size = 0;
+        qsizetype at = 0;
+        const char* data() const { return bytes.constData() + from; }
+    };
+
     ScheduleTable() = default;
-    // Spans for the lines that end at or after `from`, every line checked.
-    void split(qsizetype from);
+    const char* dataAt(qsizetype offset) const;
+    // Spans for the lines of the last piece, which starts a line; every
+    // line checked with the key.
+    void splitLastPiece();
+    // Few pieces keep every lookup short: the two smallest neighbours merge.
+    void mergePieces();
     void classify() const;
     void classifyFrom(qsizetype first) const;
 
-    QByteArray text_;
+    QList<Piece> pieces_;
+    qsizetype size_ = 0;
     QList<LineSpan> spans_;
     mutable LineCodec::KeyPattern key_;
     bool found_ = false;
+    bool loadable_ = true;
 
     mutable bool classified_ = false;
     mutable std::vector<qint64> dueKeys_;

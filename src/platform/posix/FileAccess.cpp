@@ -15,6 +15,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +57,26 @@ FileAccess::FileStamp stampOf(const struct stat& st) {
 
 namespace FileAccess {
 
+QByteArray bufferFor(qsizetype capacity) {
+    QByteArray buffer;
+    buffer.reserve(capacity);
+#ifdef MADV_HUGEPAGE
+    // Worth it only well past one large page; the pages are not touched yet.
+    constexpr qsizetype Large = qsizetype(8) << 20;
+    if (capacity >= Large) {
+        const long page = ::sysconf(_SC_PAGESIZE);
+        const auto first =
+            (reinterpret_cast<quintptr>(buffer.data()) + page - 1) & ~quintptr(page - 1);
+        const auto last =
+            (reinterpret_cast<quintptr>(buffer.data()) + buffer.capacity()) & ~quintptr(page - 1);
+        // Advice only: where it is refused the buffer is as good, only slower to fill.
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+    return buffer;
+}
+
 bool exists(const QString& path) {
     struct stat st {};
     return ::stat(QFile::encodeName(path).constData(), &st) == 0;
@@ -94,7 +115,7 @@ QByteArray readAll(const QString& path, FileStamp* read) {
     // Taken before the bytes: a write while they are read makes a later stamp.
     if (read)
         *read = stampOf(st);
-    QByteArray data;
+    QByteArray data = bufferFor(static_cast<qsizetype>(st.st_size));
     data.resize(static_cast<qsizetype>(st.st_size));
     qsizetype done = 0;
     while (done < data.size()) {
@@ -114,8 +135,13 @@ QByteArray readAll(const QString& path, FileStamp* read) {
 }
 
 FileStamp replaceAtomically(const QString& path, const QByteArray& content) {
+    return replaceAtomically(path, QList<QByteArrayView>{content});
+}
+
+FileStamp replaceAtomically(const QString& path, const QList<QByteArrayView>& pieces) {
     AtomicFile file(path);
-    file.write(content);
+    for (const QByteArrayView piece : pieces)
+        file.write(piece.data(), piece.size());
     file.commit();
     return stamp(path);
 }

@@ -42,6 +42,12 @@ private:
 
 namespace FileAccess {
 
+QByteArray bufferFor(qsizetype capacity) {
+    QByteArray buffer;
+    buffer.reserve(capacity);
+    return buffer;
+}
+
 bool exists(const QString& path) {
     return GetFileAttributesW(WidePath(path).get()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -102,8 +108,13 @@ QByteArray readAll(const QString& path, FileStamp* read) {
 }
 
 FileStamp replaceAtomically(const QString& path, const QByteArray& content) {
+    return replaceAtomically(path, QList<QByteArrayView>{content});
+}
+
+FileStamp replaceAtomically(const QString& path, const QList<QByteArrayView>& pieces) {
     AtomicFile file(path);
-    file.write(content);
+    for (const QByteArrayView piece : pieces)
+        file.write(piece.data(), piece.size());
     file.commit();
     return FileStamp{.found = true};
 }
