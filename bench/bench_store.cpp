@@ -171,6 +171,22 @@ void BM_LoadScheduleFindNextDue(benchmark::State& state) {
     perEntry(state, entries);
 }
 
+// A load and scan by a store that has not seen the file yet, as at start-up
+// or after another program changed it: the bytes read and every line parsed.
+void BM_LoadScheduleFindNextDue_Fresh(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    Fixture f(entries);
+    for (auto _ : state) {
+        ScheduleStore fresh(f.dir.path(), f.serial, f.boxes, f.end);
+        fresh.LoadSchedule();
+        fresh.FindNextDue();
+        benchmark::DoNotOptimize(fresh.nextDueIndex());
+        if (fresh.entryCount() != entries)
+            state.SkipWithError("fixture mismatch");
+    }
+    perEntry(state, entries);
+}
+
 // The two halves of the above, for a profile at a glance.
 void BM_LoadSchedule(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
@@ -359,6 +375,7 @@ void overSizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ReadAndMemchrFloor)->Apply(overSizes);
 BENCHMARK(BM_ReadAndSplitBaseline)->Apply(overSizes);
 BENCHMARK(BM_LoadScheduleFindNextDue)->Apply(overSizes);
+BENCHMARK(BM_LoadScheduleFindNextDue_Fresh)->Apply(overSizes);
 BENCHMARK(BM_LoadSchedule)->Apply(overSizes);
 BENCHMARK(BM_FindNextDue)->Apply(overSizes);
 BENCHMARK(BM_LoadSchedule_Memory)

@@ -20,7 +20,6 @@ constexpr qsizetype MostPieces = 16;
 ScheduleTable::Ptr ScheduleTable::none(QByteArray key) {
     std::shared_ptr<ScheduleTable> table(new ScheduleTable);
     table->key_ = LineCodec::KeyPattern(std::move(key));
-    table->classified_ = true;
     return table;
 }
 
@@ -32,6 +31,7 @@ ScheduleTable::Ptr ScheduleTable::fromFile(QByteArray text, QByteArray key) {
     // A guess of one entry per 32 bytes keeps the span table from growing
     // more than a few times; every CR LF ends an entry.
     table->spans_.reserve(text.size() / 32 + 1);
+    table->dueKeys_.reserve(text.size() / 32 + 1);
     if (!text.isEmpty()) {
         const qsizetype size = text.size();
         table->pieces_.append({std::move(text), 0, size, 0});
@@ -42,6 +42,7 @@ ScheduleTable::Ptr ScheduleTable::fromFile(QByteArray text, QByteArray key) {
 
 void ScheduleTable::splitLastPiece() {
     const Piece& piece = pieces_.back();
+    QByteArray scratch;
     const char* const begin = piece.data();
     const char* const end = begin + piece.size;
     qsizetype start = piece.at;
@@ -52,11 +53,51 @@ void ScheduleTable::splitLastPiece() {
             continue;
         const qsizetype cr = piece.at + (p - begin) - 1;
         const LineSpan span{start, cr - start + 1};
-        // Every line must decode now, as if it were decoded whole.
-        key_.check(QByteArrayView(begin + (span.offset - piece.at), span.length));
+        // Every line must decode now, as if it were decoded whole; what it
+        // holds for the scan is read while its bytes are at hand.
+        const QByteArrayView line(begin + (span.offset - piece.at), span.length);
+        key_.check(line);
         spans_.append(span);
+        classify(line, spans_.size() - 1, scratch);
         start = cr + 2;
     }
+}
+
+void ScheduleTable::classify(QByteArrayView stored, qsizetype index, QByteArray& scratch) {
+    try {
+        dueKeys_.push_back(dueKeyOf(stored, scratch));
+    } catch (const BellnoteError& error) {
+        // A damaged line hides no later entry: it is noted and passed over.
+        dueKeys_.push_back(Damaged);
+        damaged_.append({static_cast<qint32>(index), error});
+    }
+}
+
+qint64 ScheduleTable::dueKeyOf(QByteArrayView stored, QByteArray& scratch) const {
+    // Most lines need only their head, decoded on the stack: when it holds
+    // the due time and the recurrence with both separators and leaves room
+    // for the rest, the whole cut takes the line, or fails the same way.
+    char head[DueHead];
+    const qsizetype n = key_.decodeInto(stored.first(std::min(stored.size(), DueHead + 1)), head);
+    const qsizetype plainSize = stored.size() - 1;
+    // Both separators, found in a plain loop: the head is short.
+    qsizetype p1 = 0;
+    while (p1 < n && head[p1] != EntryLine::Soh)
+        ++p1;
+    qsizetype p2 = p1 + 1;
+    while (p2 < n && head[p2] != EntryLine::Soh)
+        ++p2;
+    if (p2 < n) {
+        const char code = head[p2 - 1];
+        if (code >= '0' && code <= '9' && plainSize >= p2 + 3) {
+            qint64 key = 0;
+            if (!DateTime::fileFieldKey(QByteArrayView(head, p1), key))
+                throw BellnoteError::typeMismatch();
+            return key;
+        }
+    }
+    key_.decodeInto(stored, scratch);
+    return EntryLine::cut(scratch).due.orderKey();
 }
 
 ScheduleTable::Ptr ScheduleTable::changed(qsizetype index, const QByteArray* stored) const {
@@ -100,6 +141,17 @@ ScheduleTable::Ptr ScheduleTable::changed(qsizetype index, const QByteArray* sto
     for (qsizetype k = gone + 1; k < spans_.size(); ++k)
         table->spans_.append({spans_[k].offset - width, spans_[k].length});
     const qsizetype kept = table->spans_.size();
+    table->dueKeys_.reserve(kept + 2);
+    table->dueKeys_.insert(table->dueKeys_.end(), dueKeys_.cbegin(), dueKeys_.cbegin() + gone);
+    if (gone < spans_.size())
+        table->dueKeys_.insert(table->dueKeys_.end(), dueKeys_.cbegin() + gone + 1,
+                               dueKeys_.cend());
+    for (const DamagedLine& d : damaged_) {
+        if (d.index < gone)
+            table->damaged_.append(d);
+        else if (d.index > gone)
+            table->damaged_.append({d.index - 1, d.error});
+    }
 
     if (stored) {
         // A cut-off tail after the last line is taken into the new piece,
@@ -138,21 +190,6 @@ ScheduleTable::Ptr ScheduleTable::changed(qsizetype index, const QByteArray* sto
         return table;
     table->mergePieces();
 
-    if (classified_) {
-        table->dueKeys_.reserve(table->spans_.size());
-        table->dueKeys_.insert(table->dueKeys_.end(), dueKeys_.cbegin(), dueKeys_.cbegin() + gone);
-        if (gone < spans_.size())
-            table->dueKeys_.insert(table->dueKeys_.end(), dueKeys_.cbegin() + gone + 1,
-                                   dueKeys_.cend());
-        for (const DamagedLine& d : damaged_) {
-            if (d.index < gone)
-                table->damaged_.append(d);
-            else if (d.index > gone)
-                table->damaged_.append({d.index - 1, d.error});
-        }
-        table->classifyFrom(kept);
-        table->classified_ = true;
-    }
     return table;
 }
 
@@ -238,48 +275,4 @@ QByteArray ScheduleTable::plain(qsizetype index) const {
 
 void ScheduleTable::decodeInto(qsizetype index, QByteArray& out) const {
     key_.decodeInto(stored(index), out);
-}
-
-const std::vector<qint64>& ScheduleTable::dueKeys() const {
-    classify();
-    return dueKeys_;
-}
-
-const QList<ScheduleTable::DamagedLine>& ScheduleTable::damaged() const {
-    classify();
-    return damaged_;
-}
-
-void ScheduleTable::classify() const {
-    if (classified_)
-        return;
-    dueKeys_.clear();
-    damaged_.clear();
-    dueKeys_.reserve(spans_.size());
-    classifyFrom(0);
-    classified_ = true;
-}
-
-void ScheduleTable::classifyFrom(qsizetype first) const {
-    QByteArray line;
-    for (qsizetype k = first; k < spans_.size(); ++k) {
-        const QByteArrayView bytes = stored(k);
-        try {
-            // Most lines need only their head, decoded on the stack; a line
-            // read so is one that the whole cut takes, or fails the same way.
-            char head[DueHead];
-            const qsizetype n =
-                key_.decodeInto(bytes.first(std::min(bytes.size(), DueHead + 1)), head);
-            DateTime due;
-            if (!EntryLine::dueFromHead(QByteArrayView(head, n), bytes.size() - 1, due)) {
-                key_.decodeInto(bytes, line);
-                due = EntryLine::cut(line).due;
-            }
-            dueKeys_.push_back(due.orderKey());
-        } catch (const BellnoteError& error) {
-            // A damaged line hides no later entry: it is noted and passed over.
-            dueKeys_.push_back(Damaged);
-            damaged_.append({static_cast<qint32>(k), error});
-        }
-    }
 }

@@ -66,12 +66,12 @@ public:
     // Decodes entry `index` into `out`, reusing its buffer.
     void decodeInto(qsizetype index, QByteArray& out) const;
 
-    // The scan's view of every entry, worked out once per table: the order
+    // The scan's view of every entry, worked out as the table is made: the order
     // key of each good entry's due time, Damaged for a line that is no
     // entry, and those lines with their failures in file order.
     static constexpr qint64 Damaged = std::numeric_limits<qint64>::max();
-    const std::vector<qint64>& dueKeys() const;
-    const QList<DamagedLine>& damaged() const;
+    const std::vector<qint64>& dueKeys() const { return dueKeys_; }
+    const QList<DamagedLine>& damaged() const { return damaged_; }
 
 private:
     // Bytes [from, from + size) of `bytes` stand at byte `at` of the file.
@@ -90,8 +90,10 @@ private:
     void splitLastPiece();
     // Few pieces keep every lookup short: the two smallest neighbours merge.
     void mergePieces();
-    void classify() const;
-    void classifyFrom(qsizetype first) const;
+    // Notes what line `index` holds for the scan.
+    void classify(QByteArrayView stored, qsizetype index, QByteArray& scratch);
+    // Its due time's order key; the failure of the whole cut for a line that is no entry.
+    qint64 dueKeyOf(QByteArrayView stored, QByteArray& scratch) const;
 
     QList<Piece> pieces_;
     qsizetype size_ = 0;
@@ -100,7 +102,6 @@ private:
     bool found_ = false;
     bool loadable_ = true;
 
-    mutable bool classified_ = false;
-    mutable std::vector<qint64> dueKeys_;
-    mutable QList<DamagedLine> damaged_;
+    std::vector<qint64> dueKeys_;
+    QList<DamagedLine> damaged_;
 };
