@@ -55,7 +55,7 @@ QByteArray readAll(const QString& path, FileStamp* read = nullptr);
 // the stamp of the new file, taken by the caller's lock if it holds one.
 FileStamp replaceAtomically(const QString& path, const QByteArray& content);
 // The same with the content given in pieces, written one after another.
-FileStamp replaceAtomically(const QString& path, const QList<QByteArrayView>& pieces);
+FileStamp replaceWithPieces(const QString& path, const QList<QByteArrayView>& pieces);
 void remove(const QString& path);
 // Removes the temporary files "<path>.XXXXXX" that an interrupted replace
 // left behind. Only safe while no other writer of `path` is at work.

@@ -239,7 +239,7 @@ void ScheduleStore::writeSchedule(const Table& next) {
         return;
     }
     const FileAccess::FileStamp written =
-        FileAccess::replaceAtomically(schedulePath(), next->pieces());
+        FileAccess::replaceWithPieces(schedulePath(), next->pieces());
     if (next->loadable()) {
         known_ = next;
         knownStamp_ = written;

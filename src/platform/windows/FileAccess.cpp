@@ -108,10 +108,10 @@ QByteArray readAll(const QString& path, FileStamp* read) {
 }
 
 FileStamp replaceAtomically(const QString& path, const QByteArray& content) {
-    return replaceAtomically(path, QList<QByteArrayView>{content});
+    return replaceWithPieces(path, QList<QByteArrayView>{content});
 }
 
-FileStamp replaceAtomically(const QString& path, const QList<QByteArrayView>& pieces) {
+FileStamp replaceWithPieces(const QString& path, const QList<QByteArrayView>& pieces) {
     AtomicFile file(path);
     for (const QByteArrayView piece : pieces)
         file.write(piece.data(), piece.size());
