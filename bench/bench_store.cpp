@@ -32,6 +32,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -241,6 +242,22 @@ void BM_LoadScheduleFindNextDue(benchmark::State& state) {
     perEntry(state, entries);
 }
 
+// A load and scan by a store that has not seen the file yet, as at start-up
+// or after another program changed it: the bytes read and every line parsed.
+void BM_LoadScheduleFindNextDue_Fresh(benchmark::State& state) {
+    const int entries = static_cast<int>(state.range(0));
+    Fixture f(entries);
+    for (auto _ : state) {
+        ScheduleStore fresh(f.dir.path(), f.serial, f.boxes, f.end);
+        fresh.LoadSchedule();
+        fresh.FindNextDue();
+        benchmark::DoNotOptimize(fresh.nextDueIndex());
+        if (fresh.entryCount() != entries)
+            state.SkipWithError("fixture mismatch");
+    }
+    perEntry(state, entries);
+}
+
 // The two halves of the above, for a profile at a glance.
 void BM_LoadSchedule(benchmark::State& state) {
     const int entries = static_cast<int>(state.range(0));
@@ -372,6 +389,70 @@ void BM_MoveEntry(benchmark::State& state) {
     perEntry(state, entries);
 }
 
+// What a user waits for after Save, Ok or Delete: the rewrite of the file,
+// then the reload and the scan the callers run. A table loaded and scanned
+// before, as it is in the running program. The two halves are counters.
+enum class Change { Append, Remove, Move };
+
+void changeThenReload(benchmark::State& state, Change change) {
+    using Clock = std::chrono::steady_clock;
+    const int entries = static_cast<int>(state.range(0));
+    Fixture f(entries);
+    std::mt19937 random(2);
+    const QByteArray line = plainLine(random);
+    const qint32 middle = entries / 2;
+    double writeSeconds = 0;
+    double reloadSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.reset();
+        f.mod.LoadSchedule();
+        f.mod.FindNextDue();
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        bool done = true;
+        switch (change) {
+        case Change::Append:
+            f.mod.AppendEntry(line);
+            break;
+        case Change::Remove:
+            done = f.mod.RemoveEntry(middle);
+            break;
+        case Change::Move:
+            done = f.mod.MoveEntry(middle, line);
+            break;
+        }
+        const auto written = Clock::now();
+        f.mod.LoadSchedule();
+        f.mod.FindNextDue();
+        const auto reloaded = Clock::now();
+        writeSeconds += std::chrono::duration<double>(written - start).count();
+        reloadSeconds += std::chrono::duration<double>(reloaded - written).count();
+        if (!done)
+            state.SkipWithError("nothing removed");
+        const qsizetype expected = entries + (change == Change::Append   ? 1
+                                              : change == Change::Remove ? -1
+                                                                         : 0);
+        if (f.mod.entryCount() != expected)
+            state.SkipWithError("table does not follow the change");
+    }
+    state.counters["write_ms"] =
+        benchmark::Counter(writeSeconds * 1000, benchmark::Counter::kAvgIterations);
+    state.counters["reload_scan_ms"] =
+        benchmark::Counter(reloadSeconds * 1000, benchmark::Counter::kAvgIterations);
+    perEntry(state, entries);
+}
+
+void BM_AppendEntryReload(benchmark::State& state) {
+    changeThenReload(state, Change::Append);
+}
+void BM_RemoveEntryReload(benchmark::State& state) {
+    changeThenReload(state, Change::Remove);
+}
+void BM_MoveEntryReload(benchmark::State& state) {
+    changeThenReload(state, Change::Move);
+}
+
 } // namespace
 
 // Wall-clock time: the file system's share counts too.
@@ -393,6 +474,7 @@ void writeSizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_ReadAndMemchrFloor)->Apply(overSizes);
 BENCHMARK(BM_ReadAndSplitBaseline)->Apply(overSizes);
 BENCHMARK(BM_LoadScheduleFindNextDue)->Apply(overSizes);
+BENCHMARK(BM_LoadScheduleFindNextDue_Fresh)->Apply(overSizes);
 BENCHMARK(BM_LoadSchedule)->Apply(overSizes);
 BENCHMARK(BM_ScanFloor)->Apply(overSizes);
 BENCHMARK(BM_FindNextDue)->Apply(overSizes);
@@ -414,6 +496,10 @@ BENCHMARK(BM_RemoveEntry)
     ->UseRealTime()
     ->Apply(Spread::add);
 BENCHMARK(BM_MoveEntry)->Apply(writeSizes);
+// A rewrite with the reload and scan the windows run after it.
+BENCHMARK(BM_AppendEntryReload)->Apply(writeSizes);
+BENCHMARK(BM_RemoveEntryReload)->Apply(writeSizes);
+BENCHMARK(BM_MoveEntryReload)->Apply(writeSizes);
 
 namespace {
 
@@ -471,6 +557,7 @@ std::string fileSystemOf(const QString& folder) {
 
 } // namespace
 
+
 int main(int argc, char** argv) {
     std::string cpuText;
     const bool cpuGiven = takeFlag(argc, argv, "--cpu", &cpuText);
@@ -514,7 +601,8 @@ int main(int argc, char** argv) {
             return {};
         if (family == "BM_FindNextDue")
             return {"BM_ScanFloor", name.second};
-        if (family == "BM_AppendEntry" || family == "BM_MoveEntry")
+        if (family == "BM_AppendEntry" || family == "BM_MoveEntry" ||
+            family.find("Reload") != std::string::npos)
             return {"BM_WriteFloor", name.second};
         if (family == "BM_RemoveEntry") {
             // "entries:N/at:K": the floor of N entries

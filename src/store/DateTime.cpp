@@ -18,31 +18,6 @@ QString shortMonth(int month) {
     return QLocale().monthName(month, QLocale::ShortFormat);
 }
 
-// Reads an unsigned decimal number of 1..maxDigits digits at pos.
-bool readNumber(QByteArrayView text, qsizetype& pos, int maxDigits, int& value, int& digits) {
-    value = 0;
-    digits = 0;
-    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < maxDigits) {
-        value = value * 10 + (text[pos] - '0');
-        ++pos;
-        ++digits;
-    }
-    return digits > 0;
-}
-
-bool expect(QByteArrayView text, qsizetype& pos, char c) {
-    if (pos < text.size() && text[pos] == c) {
-        ++pos;
-        return true;
-    }
-    return false;
-}
-
-void skipBlanks(QByteArrayView text, qsizetype& pos) {
-    while (pos < text.size() && text[pos] == ' ')
-        ++pos;
-}
-
 } // namespace
 
 DateTime::DateTime() : DateTime(QDate(1899, 12, 30), QTime(0, 0, 0)) {}
@@ -54,28 +29,83 @@ DateTime DateTime::fromQDateTime(const QDateTime& value) {
     return {value.date(), value.time()};
 }
 
-DateTime DateTime::parseFileField(QByteArrayView text) {
-    qsizetype pos = 0;
-    int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0, digits = 0;
-    skipBlanks(text, pos);
-    bool ok = readNumber(text, pos, 2, month, digits) && expect(text, pos, '/') &&
-              readNumber(text, pos, 2, day, digits) && expect(text, pos, '/') &&
-              readNumber(text, pos, 4, year, digits) && (digits == 2 || digits == 4);
-    if (ok && digits == 2)
+bool DateTime::readFileField(QByteArrayView text, qint64& julianDay, int& seconds) {
+    // Plain integers over a pointer: the scan reads every line's field this
+    // way, and gives the failures that the date and time classes would.
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    const auto skipSpaces = [&] {
+        while (p < end && *p == ' ')
+            ++p;
+    };
+    // An unsigned decimal number of 1..most digits; how many it had.
+    const auto number = [&](int most, int& value) {
+        int digits = 0;
+        value = 0;
+        while (p < end && digits < most && static_cast<unsigned>(*p - '0') <= 9) {
+            value = value * 10 + (*p - '0');
+            ++p;
+            ++digits;
+        }
+        return digits;
+    };
+    const auto separator = [&](char c) {
+        if (p < end && *p == c) {
+            ++p;
+            return true;
+        }
+        return false;
+    };
+    int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+    skipSpaces();
+    if (!number(2, month) || !separator('/') || !number(2, day) || !separator('/'))
+        return false;
+    const int yearDigits = number(4, year);
+    if (yearDigits != 2 && yearDigits != 4)
+        return false;
+    if (yearDigits == 2)
         year += 2000;
-    skipBlanks(text, pos);
-    if (ok && pos < text.size()) {
-        ok = readNumber(text, pos, 2, hour, digits) && expect(text, pos, ':') &&
-             readNumber(text, pos, 2, minute, digits);
-        if (ok && expect(text, pos, ':'))
-            ok = readNumber(text, pos, 2, second, digits);
-        skipBlanks(text, pos);
+    skipSpaces();
+    if (p < end) {
+        if (!number(2, hour) || !separator(':') || !number(2, minute))
+            return false;
+        if (separator(':') && !number(2, second))
+            return false;
+        skipSpaces();
     }
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second);
-    if (!ok || pos != text.size() || !date.isValid() || !time.isValid())
+    if (p != end)
+        return false;
+    // The proleptic Gregorian calendar; there is no year 0.
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    static constexpr int MonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || month < 1 || month > 12 || day < 1 ||
+        day > MonthDays[month - 1] + (month == 2 && leap ? 1 : 0))
+        return false;
+    if (hour > 23 || minute > 59 || second > 59)
+        return false;
+    const int a = (14 - month) / 12;
+    const qint64 y = qint64(year) + 4800 - a;
+    const int m = month + 12 * a - 3;
+    julianDay = day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+    seconds = (hour * 60 + minute) * 60 + second;
+    return true;
+}
+
+bool DateTime::fileFieldKey(QByteArrayView text, qint64& key) {
+    qint64 julianDay = 0;
+    int seconds = 0;
+    if (!readFileField(text, julianDay, seconds))
+        return false;
+    key = julianDay * SecondsPerDay + seconds;
+    return true;
+}
+
+DateTime DateTime::parseFileField(QByteArrayView text) {
+    qint64 julianDay = 0;
+    int seconds = 0;
+    if (!readFileField(text, julianDay, seconds))
         throw BellnoteError::typeMismatch();
-    return {date, time};
+    return {julianDay, seconds};
 }
 
 DateTime DateTime::addDays(qint64 days) const {

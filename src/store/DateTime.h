@@ -22,6 +22,8 @@ public:
     // Reads a schedule line's first field ("m/d/yy hh:nn:ss"); failure 13 when
     // it is not a valid date-time. Two-digit years are 2000 + yy.
     static DateTime parseFileField(QByteArrayView text);
+    // The same field read to its orderKey(); false where parseFileField fails.
+    static bool fileFieldKey(QByteArrayView text, qint64& key);
 
     QDate date() const { return QDate::fromJulianDay(julianDay_); }
     QTime time() const { return QTime::fromMSecsSinceStartOfDay(seconds_ * 1000); }
@@ -43,9 +45,12 @@ public:
     QString toEditorClock() const;  // "dd-mmm-yy hh:mm:ss"
 
     auto operator<=>(const DateTime&) const = default;
+    // One number that orders as the date-times do.
+    qint64 orderKey() const { return julianDay_ * 86400 + seconds_; }
 
 private:
     DateTime(qint64 julianDay, int seconds) : julianDay_(julianDay), seconds_(seconds) {}
+    static bool readFileField(QByteArrayView text, qint64& julianDay, int& seconds);
 
     qint64 julianDay_;
     int seconds_; // since midnight

@@ -18,8 +18,6 @@
 namespace {
 
 const QByteArray CrLf("\r\n");
-// Enough of a line to hold its due time and its recurrence with their separators.
-constexpr qsizetype DueHead = 24;
 
 // 0-based offset of the first whole line equal to `line` (with its CR LF), or -1.
 qsizetype findWholeLine(const QByteArray& text, QByteArrayView line) {
@@ -38,8 +36,8 @@ qsizetype findWholeLine(const QByteArray& text, QByteArrayView line) {
 
 ScheduleStore::ScheduleStore(QString appFolder, MachineSerial& serial, MessageBoxes& boxes,
                              ProgramEnd& end, QObject* parent)
-    : QObject(parent), appFolder_(std::move(appFolder)), serial_(serial), boxes_(boxes), end_(end) {
-}
+    : QObject(parent), appFolder_(std::move(appFolder)), serial_(serial), boxes_(boxes), end_(end),
+      table_(ScheduleTable::none({})) {}
 
 QString ScheduleStore::schedulePath() const {
     return appFolder_ + u'/' + AppFiles::Schedule;
@@ -68,67 +66,52 @@ QByteArray ScheduleStore::DecodeLine(const QByteArray& storedWithCr) {
 
 void ScheduleStore::LoadSchedule() {
     // Built aside, so a failed load leaves the last good table in place.
-    QList<LineSpan> spans;
-    QByteArray text;
-    LineCodec::KeyPattern key;
     const QString path = schedulePath();
-    const bool found = FileAccess::exists(path);
-    if (found) {
-        text = FileAccess::readAll(path);
-        key = LineCodec::KeyPattern(this->key());
-        const char* const begin = text.constData();
-        const char* const end = begin + text.size();
-        // A guess of one entry per 32 bytes keeps the span table from growing
-        // more than a few times; every CR LF ends an entry.
-        spans.reserve(text.size() / 32 + 1);
-        qsizetype start = 0;
-        for (const char* p = begin; (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
-             ++p) {
-            if (p == begin || p[-1] != '\r')
-                continue;
-            const qsizetype cr = p - begin - 1;
-            const LineSpan span{start, cr - start + 1};
-            // Every line must decode now, as if it were decoded whole.
-            key.check(QByteArrayView(begin + span.offset, span.length));
-            spans.append(span);
-            start = cr + 2;
+    const FileAccess::FileStamp now = FileAccess::stamp(path);
+    Table table;
+    if (!now.found) {
+        table = ScheduleTable::none({});
+    } else {
+        const QByteArray key = this->key();
+        if (known_ && knownStamp_.settled && now.sameVersion(knownStamp_) && known_->key() == key) {
+            // The bytes this store last wrote or read, still the file's.
+            table = known_;
+        } else {
+            FileAccess::FileStamp read;
+            QByteArray text = FileAccess::readAll(path, &read);
+            if (known_ && known_->found() && known_->key() == key && known_->sameBytes(text))
+                table = known_;
+            else
+                table = ScheduleTable::fromFile(std::move(text), key);
+            known_ = table;
+            knownStamp_ = read;
         }
     }
-    fileText_ = std::move(text);
-    spans_ = std::move(spans);
-    loadKey_ = std::move(key);
-    fileFound_ = found;
+    table_ = std::move(table);
     emit scheduleLoaded();
 }
 
-QByteArrayView ScheduleStore::storedLine(qsizetype index) const {
-    const LineSpan& span = spans_[index];
-    return QByteArrayView(fileText_.constData() + span.offset, span.length + 1);
-}
-
 QByteArray ScheduleStore::line(qsizetype index) const {
-    if (index < 0 || index >= spans_.size())
+    if (index < 0 || index >= table_->spans().size())
         return {};
-    const LineSpan& span = spans_[index];
-    QByteArray out;
-    LineCodec::decodeInto(QByteArrayView(fileText_.constData() + span.offset, span.length),
-                          loadKey_.key(), out);
-    return out;
+    return table_->plain(index);
 }
 
 qsizetype ScheduleStore::nearestIndexOf(const QByteArray& line, qsizetype near) const {
     // Compared in the stored form, so the search decodes nothing.
     QByteArray stored;
+    const ScheduleTable& table = *table_;
+    const QList<LineSpan>& spans = table.spans();
     try {
-        stored = LineCodec::encode(line, loadKey_.key());
+        stored = LineCodec::encode(line, table.key());
     } catch (const BellnoteError&) {
         return -1; // no line of this table decodes to it
     }
     const auto holds = [&](qsizetype i) {
-        return i >= 0 && i < spans_.size() && spans_[i].length == stored.size() + 1 &&
-               QByteArrayView(fileText_.constData() + spans_[i].offset, stored.size()) == stored;
+        return i >= 0 && i < spans.size() && spans[i].length == stored.size() + 1 &&
+               table.stored(i).first(stored.size()) == stored;
     };
-    for (qsizetype d = 0; near - d >= 0 || near + d < spans_.size(); ++d) {
+    for (qsizetype d = 0; near - d >= 0 || near + d < spans.size(); ++d) {
         if (holds(near - d))
             return near - d;
         if (holds(near + d))
@@ -139,48 +122,133 @@ qsizetype ScheduleStore::nearestIndexOf(const QByteArray& line, qsizetype near) 
 
 QList<QByteArray> ScheduleStore::lines() const {
     QList<QByteArray> all;
-    all.reserve(spans_.size());
-    for (qsizetype i = 0; i < spans_.size(); ++i)
+    all.reserve(entryCount());
+    for (qsizetype i = 0; i < entryCount(); ++i)
         all.append(line(i));
     return all;
 }
 
-QByteArray ScheduleStore::storedForm(const QByteArray& line) {
-    QByteArray stored = EncodeLine(line);
+QByteArray ScheduleStore::storedForm(const QByteArray& line, const QByteArray& key) {
+    QByteArray stored = LineCodec::encode(line, key);
     // A stored CR LF would split the entry into two corrupt lines on the next load.
     if (stored.contains(CrLf))
         throw BellnoteError::invalidArgument();
     return stored;
 }
 
-void ScheduleStore::appendStored(QByteArray& text, const QByteArray& stored) {
-    // A cut-off tail stays a line of its own instead of merging with the new entry.
-    if (!text.isEmpty() && !text.endsWith(CrLf))
-        text += CrLf;
-    text += stored;
-    text += CrLf;
+QByteArray ScheduleStore::rewritten(const QByteArray& text, qsizetype at, qsizetype width,
+                                    const QByteArray* stored) {
+    QByteArray out = FileAccess::bufferFor(text.size() - width + (stored ? stored->size() + 4 : 0));
+    out.append(QByteArrayView(text).first(at));
+    out.append(QByteArrayView(text).sliced(at + width));
+    if (stored) {
+        // A cut-off tail stays a line of its own instead of merging with the new entry.
+        if (!out.isEmpty() && !out.endsWith(CrLf))
+            out += CrLf;
+        out += *stored;
+        out += CrLf;
+    }
+    return out;
 }
 
-bool ScheduleStore::cutEntry(QByteArray& text, qint32 index) const {
-    if (index < 0 || index >= spans_.size())
-        return false;
-    const QByteArrayView wanted = storedLine(index);
-    qsizetype start = spans_[index].offset;
+qsizetype ScheduleStore::entryStart(const QByteArray& text, qint32 index) const {
+    const QByteArrayView wanted = table_->storedWithLineEnd(index);
+    const qsizetype start = table_->spans()[index].offset;
     const bool startsLine = start == 0 || (start >= 2 && text.mid(start - 2, 2) == CrLf);
     // The file may have changed since the load: cut only that entry's own bytes.
     const bool holdsIt = start + wanted.size() <= text.size() &&
                          QByteArrayView(text).sliced(start, wanted.size()) == wanted;
-    if (!startsLine || !holdsIt) {
-        start = findWholeLine(text, wanted);
-        if (start < 0)
-            return false;
+    if (startsLine && holdsIt)
+        return start;
+    return findWholeLine(text, wanted);
+}
+
+bool ScheduleStore::current(QByteArray& text, Table& known) {
+    const QString path = schedulePath();
+    const FileAccess::FileStamp now = FileAccess::stamp(path);
+    known = nullptr;
+    text.clear();
+    if (!now.found)
+        return false;
+    if (known_ && known_->found() && knownStamp_.settled && now.sameVersion(knownStamp_)) {
+        known = known_;
+        return true;
     }
-    text.remove(start, wanted.size());
+    // Changed by another writer, or too recently to tell by its stamp.
+    FileAccess::FileStamp read;
+    text = FileAccess::readAll(path, &read);
+    if (known_ && known_->found() && known_->sameBytes(text)) {
+        known = known_;
+        knownStamp_ = read;
+        text.clear();
+    }
     return true;
 }
 
-void ScheduleStore::writeSchedule(const QByteArray& text) {
+bool ScheduleStore::rewrite(qint32 index, const QByteArray* stored, const QByteArray& key) {
+    // Read again under the lock (unless the file is as this store left it):
+    // another writer's change stays in.
+    const FileAccess::ExclusiveLock lock(appFolder_);
+    const bool cuts = index != NoEntry;
+    QByteArray text;
+    Table known;
+    if (!current(text, known)) {
+        if (cuts)
+            return false;
+        known = ScheduleTable::none(key);
+    }
+    if (cuts && (index < 0 || index >= entryCount()))
+        return false;
+    qsizetype inKnown = -1;
+    if (known && cuts) {
+        inKnown = known->entryAt(table_->spans()[index].offset, table_->storedWithLineEnd(index));
+        if (inKnown < 0) {
+            // Not where the table has it: searched for in the bytes.
+            text = known->bytes();
+            known = nullptr;
+        }
+    }
+    if (known && stored && known->key() != key) {
+        text = known->bytes();
+        known = nullptr;
+    }
+    if (known) {
+        writeSchedule(known->changed(inKnown, stored));
+        return true;
+    }
+    qsizetype at = text.size();
+    qsizetype width = 0;
+    if (cuts) {
+        at = entryStart(text, index);
+        if (at < 0)
+            return false;
+        width = table_->storedWithLineEnd(index).size();
+    }
+    const QByteArray next = rewritten(text, at, width, stored);
+    writeSchedule(next);
+    return true;
+}
+
+void ScheduleStore::writeSchedule(const Table& next) {
+    // Until the write is done and its stamp taken, nothing is known.
+    known_ = nullptr;
+    knownStamp_ = {};
     // No entries left: the schedule has no file.
+    if (next->size() == 0) {
+        FileAccess::remove(schedulePath());
+        return;
+    }
+    const FileAccess::FileStamp written =
+        FileAccess::replaceWithPieces(schedulePath(), next->pieces());
+    if (next->loadable()) {
+        known_ = next;
+        knownStamp_ = written;
+    }
+}
+
+void ScheduleStore::writeSchedule(const QByteArray& text) {
+    known_ = nullptr;
+    knownStamp_ = {};
     if (text.isEmpty())
         FileAccess::remove(schedulePath());
     else
@@ -188,45 +256,21 @@ void ScheduleStore::writeSchedule(const QByteArray& text) {
 }
 
 void ScheduleStore::AppendEntry(const QByteArray& line) {
-    const QByteArray stored = storedForm(line);
-    {
-        // Read again under the lock: another writer's change stays in.
-        const FileAccess::ExclusiveLock lock(appFolder_);
-        const QString path = schedulePath();
-        QByteArray text = FileAccess::exists(path) ? FileAccess::readAll(path) : QByteArray();
-        appendStored(text, stored);
-        FileAccess::replaceAtomically(path, text);
-    }
+    const QByteArray key = this->key();
+    const QByteArray stored = storedForm(line, key);
+    rewrite(NoEntry, &stored, key);
     boxes_.show(updatedText(), MsgIcon::Information, MsgButtons::Ok);
 }
 
-bool ScheduleStore::readWithout(qint32 index, QByteArray& text) {
-    const QString path = schedulePath();
-    if (!FileAccess::exists(path))
-        return false;
-    text = FileAccess::readAll(path);
-    return cutEntry(text, index);
-}
-
 bool ScheduleStore::RemoveEntry(qint32 index) {
-    const FileAccess::ExclusiveLock lock(appFolder_);
-    QByteArray text;
-    if (!readWithout(index, text))
-        return false;
-    writeSchedule(text);
-    return true;
+    return rewrite(index, nullptr, {});
 }
 
 bool ScheduleStore::MoveEntry(qint32 index, const QByteArray& line) {
-    const QByteArray stored = storedForm(line);
-    {
-        const FileAccess::ExclusiveLock lock(appFolder_);
-        QByteArray text;
-        if (!readWithout(index, text))
-            return false;
-        appendStored(text, stored);
-        FileAccess::replaceAtomically(schedulePath(), text);
-    }
+    const QByteArray key = this->key();
+    const QByteArray stored = storedForm(line, key);
+    if (!rewrite(index, &stored, key))
+        return false;
     boxes_.show(updatedText(), MsgIcon::Information, MsgButtons::Ok);
     return true;
 }
@@ -240,38 +284,19 @@ bool ScheduleStore::movePendingTo(const DateTime& due) {
 }
 
 void ScheduleStore::FindNextDue() {
-    QList<DamagedLine> damaged;
+    // Each line's due time, or its failure, is worked out once per table; the
+    // scan is the earliest of them, ties with the lower index.
+    const Table table = table_;
+    const std::vector<qint64>& dues = table->dueKeys();
     Entry earliest;
     qint32 earliestIndex = -1;
-    for (qint32 k = 0; k < spans_.size(); ++k) {
-        const LineSpan& span = spans_[k];
-        const QByteArrayView stored(fileText_.constData() + span.offset, span.length);
-        try {
-            // Once an entry is selected, most lines need only their head,
-            // decoded on the stack, to lose; the scan allocates only for a
-            // new earliest entry.
-            if (earliestIndex >= 0) {
-                char head[DueHead];
-                const qsizetype n =
-                    loadKey_.decodeInto(stored.first(std::min(stored.size(), DueHead + 1)), head);
-                DateTime due;
-                if (EntryLine::dueFromHead(QByteArrayView(head, n), span.length - 1, due) &&
-                    !(due < earliest.due))
-                    continue;
-            }
-            loadKey_.decodeInto(stored, scanLine_);
-            Entry entry = EntryLine::cut(scanLine_);
-            // The first good entry is selected without comparison; ties stay
-            // with the lower index.
-            if (earliestIndex < 0 || entry.due < earliest.due) {
-                earliest = std::move(entry);
-                earliestIndex = k;
-            }
-        } catch (const BellnoteError& error) {
-            // A damaged line hides no later entry: it is reported and passed over.
-            damaged.append({k, error});
-        }
+    const auto first = std::min_element(dues.cbegin(), dues.cend());
+    if (first != dues.cend() && *first != ScheduleTable::Damaged) {
+        earliestIndex = static_cast<qint32>(first - dues.cbegin());
+        table->decodeInto(earliestIndex, scanLine_);
+        earliest = EntryLine::cut(scanLine_);
     }
+    const QList<DamagedLine> damaged = table->damaged();
     if (earliestIndex >= 0) {
         nextDue_ = std::move(earliest);
         nextDueIndex_ = earliestIndex;

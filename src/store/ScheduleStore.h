@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/BellnoteError.h"
+#include "platform/FileAccess.h"
 #include "store/DateTime.h"
 #include "store/Entry.h"
 #include "store/LineCodec.h"
+#include "store/ScheduleTable.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -12,17 +14,12 @@
 #include <QObject>
 #include <QString>
 
+#include <limits>
+#include <memory>
+
 class MachineSerial;
 class MessageBoxes;
 class ProgramEnd;
-
-// Where a stored line stands in the file: its 0-based byte offset and its
-// length with the CR, so offset + length is where its LF is.
-struct LineSpan {
-    qsizetype offset = 0;
-    qsizetype length = 0;
-    bool operator==(const LineSpan&) const = default;
-};
 
 // The schedule store: the schedule file beside the executable, the schedule
 // table rebuilt from it, and the next-due record.
@@ -39,14 +36,14 @@ public:
     void removeStaleTemporaries();
 
     // The table of the last successful load, in file order; entry indices start at 0.
-    bool hasScheduleFile() const { return fileFound_; } // an empty file counts
-    qsizetype entryCount() const { return spans_.size(); }
+    bool hasScheduleFile() const { return table_->found(); } // an empty file counts
+    qsizetype entryCount() const { return table_->spans().size(); }
     // Entry `index`'s plain line, decoded on request; null outside the table.
     // A line need not have the layout.
     QByteArray line(qsizetype index) const;
     // Every plain line, decoded now: for callers that want the whole list.
     QList<QByteArray> lines() const;
-    const QList<LineSpan>& spans() const { return spans_; }
+    const QList<LineSpan>& spans() const { return table_->spans(); }
     // The index of the entry whose plain line is `line`, the nearest to
     // `near` (the lower on a tie); -1 when no entry holds it.
     qsizetype nearestIndexOf(const QByteArray& line, qsizetype near) const;
@@ -105,19 +102,29 @@ signals:
     void nextDueScanned();
 
 private:
-    struct DamagedLine {
-        qint32 index;
-        BellnoteError error;
-    };
+    using DamagedLine = ScheduleTable::DamagedLine;
+    using Table = std::shared_ptr<const ScheduleTable>;
     void reportDamaged(const QList<DamagedLine>& damaged);
 
     QByteArray key();
-    QByteArray storedForm(const QByteArray& line);
-    // Cuts entry `index` out of the file text; false when the text lacks it.
-    bool cutEntry(QByteArray& text, qint32 index) const;
-    // The file's text without entry `index`; false when there is no file or no such entry.
-    bool readWithout(qint32 index, QByteArray& text);
-    static void appendStored(QByteArray& text, const QByteArray& stored);
+    QByteArray storedForm(const QByteArray& line, const QByteArray& key);
+    static constexpr qint32 NoEntry = std::numeric_limits<qint32>::min();
+    // Rewrites the file with entry `index` of the table cut out (none for
+    // NoEntry) and `stored` added; false, writing nothing, when there is no
+    // file or it no longer holds that entry.
+    bool rewrite(qint32 index, const QByteArray* stored, const QByteArray& key);
+    // Where entry `index` of the table starts in the file text; -1 when the text lacks it.
+    qsizetype entryStart(const QByteArray& text, qint32 index) const;
+    // Under the lock: when the file is the one this store knows, `known`
+    // is its table; else `text` holds the file's bytes. False when there is no file.
+    bool current(QByteArray& text, Table& known);
+    // `text` without `width` bytes at `at`, `stored` and a CR LF after it when given.
+    static QByteArray rewritten(const QByteArray& text, qsizetype at, qsizetype width,
+                                const QByteArray* stored);
+    // Writes the bytes of `next` (no entries: no file) and keeps it as
+    // what the file holds when it can be loaded as it is.
+    void writeSchedule(const Table& next);
+    // Writes `text`, as read and changed; the next load reads the file.
     void writeSchedule(const QByteArray& text);
 
     QString appFolder_;
@@ -125,16 +132,14 @@ private:
     MessageBoxes& boxes_;
     ProgramEnd& end_;
 
-    // Entry `index` as in the file, with its CR LF.
-    QByteArrayView storedLine(qsizetype index) const;
-
-    // The schedule table, replaced whole by every load: the file's bytes once,
-    // a span per entry over them, and the key they were checked with. Lines
-    // are decoded when read, so a load allocates nothing per entry.
-    QByteArray fileText_;
-    QList<LineSpan> spans_;
-    LineCodec::KeyPattern loadKey_;
-    bool fileFound_ = false;
+    // The schedule table, replaced whole by every load. Lines are decoded
+    // when read, so a load allocates nothing per entry.
+    Table table_;
+    // What the file held when this store last read or wrote it, with its
+    // stamp then: a load or a rewrite that finds the same stamp takes these
+    // bytes instead of reading the file again. Null when not known.
+    Table known_;
+    FileAccess::FileStamp knownStamp_;
     QByteArray scanLine_; // reused by the scan
     // The damaged lines reported so far, by their plain bytes, with how many
     // of each the file held at the last scan.

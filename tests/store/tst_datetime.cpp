@@ -1,7 +1,60 @@
 #include "platform/BellnoteError.h"
 #include "store/DateTime.h"
 
+#include <QRandomGenerator>
 #include <QTest>
+
+#include <optional>
+
+namespace {
+
+// The field as the date and time classes read it: numbers of at most 2, 2
+// and 4 digits taken greedily, the year of 2 or 4 digits, 2000 added to 2,
+// then QDate and QTime say whether it is a date and a time.
+std::optional<QDateTime> calendarReading(const QByteArray& text) {
+    qsizetype pos = 0;
+    const auto number = [&](int most, int& value, int& digits) {
+        value = 0;
+        digits = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < most) {
+            value = value * 10 + (text[pos] - '0');
+            ++pos;
+            ++digits;
+        }
+        return digits > 0;
+    };
+    const auto expect = [&](char c) {
+        if (pos < text.size() && text[pos] == c) {
+            ++pos;
+            return true;
+        }
+        return false;
+    };
+    const auto blanks = [&] {
+        while (pos < text.size() && text[pos] == ' ')
+            ++pos;
+    };
+    int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0, digits = 0;
+    blanks();
+    bool ok = number(2, month, digits) && expect('/') && number(2, day, digits) && expect('/') &&
+              number(4, year, digits) && (digits == 2 || digits == 4);
+    if (ok && digits == 2)
+        year += 2000;
+    blanks();
+    if (ok && pos < text.size()) {
+        ok = number(2, hour, digits) && expect(':') && number(2, minute, digits);
+        if (ok && expect(':'))
+            ok = number(2, second, digits);
+        blanks();
+    }
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!ok || pos != text.size() || !date.isValid() || !time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
+}
+
+} // namespace
 
 class TestDateTime : public QObject {
     Q_OBJECT
@@ -83,6 +136,65 @@ private slots:
         } catch (const BellnoteError& e) {
             QCOMPARE(e.number(), 13);
             QCOMPARE(e.description(), QStringLiteral("Type mismatch"));
+        }
+    }
+
+    // The field read with plain integers against the date and time classes
+    // over fields near every edge and over random text: the same dates, and
+    // the same failures.
+    void parseAgreesWithTheCalendarClasses() {
+        QRandomGenerator random(20261226);
+        const auto pick = [&](const QList<int>& values) {
+            return values[random.bounded(int(values.size()))];
+        };
+        const auto blanks = [&] { return QByteArray(random.bounded(3) == 0 ? 1 : 0, ' '); };
+        QByteArrayList fields = {"",
+                                 " ",
+                                 "1/1/00",
+                                 "2/29/2000 ",
+                                 "2/29/1900",
+                                 "2/29/2100",
+                                 "2/29/2400",
+                                 "0/1/27",
+                                 "1/0/27",
+                                 "1/1/0000",
+                                 "12/31/9999 23:59:59",
+                                 "1/2/2710:00:00",
+                                 "1/2/27  10:0",
+                                 "1/2/27 10:00:",
+                                 "01/02/27 1:2:3",
+                                 "1//27",
+                                 "1/2/27 10:00:00 x"};
+        for (int i = 0; i < 20000; ++i) {
+            QByteArray field = blanks();
+            field += QByteArray::number(pick({0, 1, 2, 9, 10, 11, 12, 13, 99, 123})) + '/';
+            field += QByteArray::number(pick({0, 1, 28, 29, 30, 31, 32})) + '/';
+            const int year = pick({0, 1, 27, 28, 99, 100, 400, 1900, 2000, 2024, 2100, 9999});
+            field += QByteArray::number(year).rightJustified(random.bounded(2) ? 2 : 4, '0');
+            if (random.bounded(4)) {
+                field += blanks() + ' ' + QByteArray::number(pick({0, 9, 23, 24, 100})) + ':' +
+                         QByteArray::number(pick({0, 5, 59, 60}));
+                if (random.bounded(2))
+                    field += ':' + QByteArray::number(pick({0, 7, 59, 60}));
+            }
+            fields << field + blanks();
+            // And text of the field's own characters, anyhow.
+            QByteArray noise;
+            for (int n = random.bounded(18); n > 0; --n)
+                noise += "0123456789/: x"[random.bounded(14)];
+            fields << noise;
+        }
+        for (const QByteArray& field : std::as_const(fields)) {
+            const std::optional<QDateTime> expected = calendarReading(field);
+            std::optional<DateTime> got;
+            try {
+                got = DateTime::parseFileField(field);
+            } catch (const BellnoteError& e) {
+                QCOMPARE(e.number(), 13);
+            }
+            QVERIFY2(got.has_value() == expected.has_value(), field.constData());
+            if (got)
+                QCOMPARE(*got, DateTime::fromQDateTime(*expected));
         }
     }
 

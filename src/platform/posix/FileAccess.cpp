@@ -15,6 +15,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,9 +29,53 @@ BellnoteError closingWith(int fd, const BellnoteError& error) {
     return error;
 }
 
+qint64 nanoseconds(const timespec& t) {
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// File times come from the kernel's coarse clock (or finer, never earlier):
+// once that clock has passed a file's last write, any later write carries a
+// later time. Read after the stat that it judges.
+FileAccess::FileStamp stampOf(const struct stat& st) {
+    FileAccess::FileStamp stamp;
+    stamp.found = true;
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.mode = st.st_mode;
+    stamp.size = st.st_size;
+    stamp.modifiedNs = nanoseconds(st.st_mtim);
+    stamp.changedNs = nanoseconds(st.st_ctim);
+#ifdef CLOCK_REALTIME_COARSE
+    timespec now{};
+    stamp.settled =
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 && nanoseconds(now) > stamp.modifiedNs;
+#endif
+    return stamp;
+}
+
 } // namespace
 
 namespace FileAccess {
+
+QByteArray bufferFor(qsizetype capacity) {
+    QByteArray buffer;
+    buffer.reserve(capacity);
+#ifdef MADV_HUGEPAGE
+    // Worth it only well past one large page; the pages are not touched yet.
+    constexpr qsizetype Large = qsizetype(8) << 20;
+    if (capacity >= Large) {
+        const long page = ::sysconf(_SC_PAGESIZE);
+        const auto first =
+            (reinterpret_cast<quintptr>(buffer.data()) + page - 1) & ~quintptr(page - 1);
+        const auto last =
+            (reinterpret_cast<quintptr>(buffer.data()) + buffer.capacity()) & ~quintptr(page - 1);
+        // Advice only: where it is refused the buffer is as good, only slower to fill.
+        if (last > first)
+            ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+    return buffer;
+}
 
 bool exists(const QString& path) {
     struct stat st {};
@@ -44,7 +89,14 @@ qint64 size(const QString& path) {
     return st.st_size;
 }
 
-QByteArray readAll(const QString& path) {
+FileStamp stamp(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return stampOf(st);
+}
+
+QByteArray readAll(const QString& path, FileStamp* read) {
     // O_NONBLOCK: a FIFO in the file's place must not hang the program.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -60,7 +112,10 @@ QByteArray readAll(const QString& path) {
                           BellnoteError(EFBIG, QStringLiteral("File too large (over %1 MiB): %2")
                                                    .arg(MaxReadSize / (1024 * 1024))
                                                    .arg(path)));
-    QByteArray data;
+    // Taken before the bytes: a write while they are read makes a later stamp.
+    if (read)
+        *read = stampOf(st);
+    QByteArray data = bufferFor(static_cast<qsizetype>(st.st_size));
     data.resize(static_cast<qsizetype>(st.st_size));
     qsizetype done = 0;
     while (done < data.size()) {
@@ -79,10 +134,16 @@ QByteArray readAll(const QString& path) {
     return data;
 }
 
-void replaceAtomically(const QString& path, const QByteArray& content) {
+FileStamp replaceAtomically(const QString& path, const QByteArray& content) {
+    return replaceWithPieces(path, QList<QByteArrayView>{content});
+}
+
+FileStamp replaceWithPieces(const QString& path, const QList<QByteArrayView>& pieces) {
     AtomicFile file(path);
-    file.write(content);
+    for (const QByteArrayView piece : pieces)
+        file.write(piece.data(), piece.size());
     file.commit();
+    return stamp(path);
 }
 
 void remove(const QString& path) {

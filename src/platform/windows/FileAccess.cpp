@@ -42,6 +42,12 @@ private:
 
 namespace FileAccess {
 
+QByteArray bufferFor(qsizetype capacity) {
+    QByteArray buffer;
+    buffer.reserve(capacity);
+    return buffer;
+}
+
 bool exists(const QString& path) {
     return GetFileAttributesW(WidePath(path).get()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -53,7 +59,14 @@ qint64 size(const QString& path) {
     return (static_cast<qint64>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-QByteArray readAll(const QString& path) {
+FileStamp stamp(const QString& path) {
+    // No stamp is settled here: every caller reads the file again.
+    FileStamp stamp;
+    stamp.found = exists(path);
+    return stamp;
+}
+
+QByteArray readAll(const QString& path, FileStamp* read) {
     // A folder cannot even be opened as a file; say what it is rather than
     // "access is denied".
     const DWORD attributes = GetFileAttributesW(WidePath(path).get());
@@ -89,13 +102,21 @@ QByteArray readAll(const QString& path) {
         done += got;
     }
     data.truncate(done);
+    if (read)
+        *read = FileStamp{.found = true};
     return data;
 }
 
-void replaceAtomically(const QString& path, const QByteArray& content) {
+FileStamp replaceAtomically(const QString& path, const QByteArray& content) {
+    return replaceWithPieces(path, QList<QByteArrayView>{content});
+}
+
+FileStamp replaceWithPieces(const QString& path, const QList<QByteArrayView>& pieces) {
     AtomicFile file(path);
-    file.write(content);
+    for (const QByteArrayView piece : pieces)
+        file.write(piece.data(), piece.size());
     file.commit();
+    return FileStamp{.found = true};
 }
 
 void remove(const QString& path) {
