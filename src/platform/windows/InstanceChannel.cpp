@@ -28,9 +28,8 @@ void answer(QLocalSocket* socket, const Reply& reply) {
 // How long an answered connection is kept for the asker to read the answer.
 // Closing a pipe at once throws away what the other side has not read yet
 // (a "busy" answer to a client still sending its request, say); the asker
-// closes first as soon as it has the line, so a long grace costs nothing
-// but holds for an asker on a loaded machine.
-constexpr int ReadGraceMs = 3000;
+// closes first as soon as it has the line.
+constexpr int ReadGraceMs = 1000;
 
 // Answers, then closes once the asker has had time to read it.
 void answerAndClose(QLocalSocket* socket, const Reply& reply) {
