@@ -156,7 +156,11 @@ private slots:
                    f.window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
         };
         f.form.tick();
-        QCOMPARE(f.cover.asked, QList<quintptr>{quintptr(f.window.winId())});
+        // The form's own timer may tick too while the window is being exposed
+        // on a slow display: every ask is about the alert's window.
+        QVERIFY(!f.cover.asked.isEmpty());
+        for (const quintptr asked : std::as_const(f.cover.asked))
+            QCOMPARE(asked, quintptr(f.window.winId()));
 
         // Something took the state away meanwhile; covered, the alert gets it back.
         f.cover.coveredNow = true;

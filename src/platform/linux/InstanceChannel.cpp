@@ -537,11 +537,16 @@ Reply exchangeOnce(AskingSocket& socket, const QString& path, InstanceProtocol::
 // connections, until the deadline. `socket` is the last connection's.
 Reply exchange(std::unique_ptr<AskingSocket>& socket, QDeadlineTimer deadline, const QString& path,
                InstanceProtocol::Request request, const QJsonObject& args, bool& closed) {
+    std::optional<Reply> busy;
     while (true) {
         socket = std::make_unique<AskingSocket>(deadline);
         Reply reply = exchangeOnce(*socket, path, request, args, closed);
+        // The time ran out on a second try: the copy's last word was "busy".
+        if (busy && reply.error == Error::NoReply && !closed)
+            return *busy;
         if (reply.error != Error::Busy || deadline.remainingTime() < 50)
             return reply;
+        busy = reply;
         const timespec pause{0, 50 * 1000 * 1000};
         ::nanosleep(&pause, nullptr);
     }

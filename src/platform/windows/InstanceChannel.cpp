@@ -218,11 +218,16 @@ Reply exchangeOnce(AskingSocket& socket, const QString& path, InstanceProtocol::
 // Asks again while the copy is busy with other connections, until the deadline.
 Reply exchange(std::unique_ptr<AskingSocket>& socket, QDeadlineTimer deadline, const QString& path,
                InstanceProtocol::Request request, const QJsonObject& args, bool& closed) {
+    std::optional<Reply> busy;
     while (true) {
         socket = std::make_unique<AskingSocket>(deadline);
         Reply reply = exchangeOnce(*socket, path, request, args, closed);
+        // The time ran out on a second try: the copy's last word was "busy".
+        if (busy && reply.error == Error::NoReply && !closed)
+            return *busy;
         if (reply.error != Error::Busy || deadline.remainingTime() < 50)
             return reply;
+        busy = reply;
         QThread::msleep(50);
     }
 }
