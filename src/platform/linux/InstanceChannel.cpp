@@ -1,4 +1,5 @@
 #include "platform/InstanceChannel.h"
+#include "platform/InstanceAsking.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -537,19 +538,10 @@ Reply exchangeOnce(AskingSocket& socket, const QString& path, InstanceProtocol::
 // connections, until the deadline. `socket` is the last connection's.
 Reply exchange(std::unique_ptr<AskingSocket>& socket, QDeadlineTimer deadline, const QString& path,
                InstanceProtocol::Request request, const QJsonObject& args, bool& closed) {
-    std::optional<Reply> busy;
-    while (true) {
+    return InstanceAsking::untilAnswered(deadline, closed, [&] {
         socket = std::make_unique<AskingSocket>(deadline);
-        Reply reply = exchangeOnce(*socket, path, request, args, closed);
-        // The time ran out on a second try: the copy's last word was "busy".
-        if (busy && reply.error == Error::NoReply && !closed)
-            return *busy;
-        if (reply.error != Error::Busy || deadline.remainingTime() < 50)
-            return reply;
-        busy = reply;
-        const timespec pause{0, 50 * 1000 * 1000};
-        ::nanosleep(&pause, nullptr);
-    }
+        return exchangeOnce(*socket, path, request, args, closed);
+    });
 }
 
 } // namespace
@@ -605,17 +597,6 @@ InstanceChannel::QuitResult InstanceChannel::requestQuit(std::chrono::millisecon
     std::unique_ptr<AskingSocket> socket;
     bool closed = false;
     const Reply reply = exchange(socket, QDeadlineTimer(wait), path_, Request::Quit, {}, closed);
-    if (reply.ok())
-        return socket->waitClosed() ? QuitResult::Ended : QuitResult::StillRunning;
-    if (reply.error == Error::NotRunning)
-        return QuitResult::NotRunning;
-    // Gone while it answered: what was asked for has happened.
-    if (reply.error == Error::NoReply)
-        return closed ? QuitResult::Ended : QuitResult::StillRunning;
-    // Still busy at the deadline: it runs and has not ended.
-    if (reply.error == Error::Busy)
-        return QuitResult::StillRunning;
-    if (why)
-        *why = reply.message;
-    return QuitResult::Refused;
+    return InstanceAsking::quitResult(
+        reply, closed, [&] { return socket->waitClosed(); }, why);
 }
