@@ -12,7 +12,7 @@ from bellnote_e2e.schedule import Entry, alert_text, read_schedule
 from bellnote_e2e.ui import UPDATED_TEXT, Ui
 
 MESSAGE = "Water the plants"
-AHEAD = 10  # seconds from opening the form to the due second: time to fill it in
+AHEAD = 20  # seconds from opening the form to the due second: time to fill it in, on a loaded machine too
 
 
 def scenario(s):

@@ -27,7 +27,7 @@ from bellnote_e2e.schedule import Entry, alert_text, read_schedule
 from bellnote_e2e.ui import Ui
 
 MESSAGE = "Take the bread out"
-AHEAD = 10  # seconds from opening the form to the due second
+AHEAD = 20  # seconds from opening the form to the due second, on a loaded machine too
 AS_USER = "BELLNOTE_E2E_INSTALLED_USER"  # set in the run of this test as that user
 HERE = os.path.dirname(os.path.abspath(__file__))
 
