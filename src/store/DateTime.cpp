@@ -29,17 +29,20 @@ DateTime DateTime::fromQDateTime(const QDateTime& value) {
     return {value.date(), value.time()};
 }
 
-bool DateTime::readFileField(QByteArrayView text, qint64& julianDay, int& seconds) {
-    // Plain integers over a pointer: the scan reads every line's field this
-    // way, and gives the failures that the date and time classes would.
-    const char* p = text.data();
-    const char* const end = p + text.size();
-    const auto skipSpaces = [&] {
+namespace {
+
+// A cursor over a file field. The scan reads every line's field; GCC kept
+// the number reading out of line, a call per number, unless told.
+struct FieldCursor {
+    const char* p;
+    const char* end;
+
+    void skipSpaces() {
         while (p < end && *p == ' ')
             ++p;
-    };
+    }
     // An unsigned decimal number of 1..most digits; how many it had.
-    const auto number = [&](int most, int& value) {
+    [[gnu::always_inline]] int number(int most, int& value) {
         int digits = 0;
         value = 0;
         while (p < end && digits < most && static_cast<unsigned>(*p - '0') <= 9) {
@@ -48,32 +51,40 @@ bool DateTime::readFileField(QByteArrayView text, qint64& julianDay, int& second
             ++digits;
         }
         return digits;
-    };
-    const auto separator = [&](char c) {
+    }
+    bool separator(char c) {
         if (p < end && *p == c) {
             ++p;
             return true;
         }
         return false;
-    };
+    }
+};
+
+} // namespace
+
+bool DateTime::readFileField(QByteArrayView text, qint64& julianDay, int& seconds) {
+    // Plain integers over a pointer, with the failures that the date and
+    // time classes would give.
+    FieldCursor c{text.data(), text.data() + text.size()};
     int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
-    skipSpaces();
-    if (!number(2, month) || !separator('/') || !number(2, day) || !separator('/'))
+    c.skipSpaces();
+    if (!c.number(2, month) || !c.separator('/') || !c.number(2, day) || !c.separator('/'))
         return false;
-    const int yearDigits = number(4, year);
+    const int yearDigits = c.number(4, year);
     if (yearDigits != 2 && yearDigits != 4)
         return false;
     if (yearDigits == 2)
         year += 2000;
-    skipSpaces();
-    if (p < end) {
-        if (!number(2, hour) || !separator(':') || !number(2, minute))
+    c.skipSpaces();
+    if (c.p < c.end) {
+        if (!c.number(2, hour) || !c.separator(':') || !c.number(2, minute))
             return false;
-        if (separator(':') && !number(2, second))
+        if (c.separator(':') && !c.number(2, second))
             return false;
-        skipSpaces();
+        c.skipSpaces();
     }
-    if (p != end)
+    if (c.p != c.end)
         return false;
     // The proleptic Gregorian calendar; there is no year 0.
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
