@@ -19,6 +19,14 @@ bool anyBelow(const unsigned char* from, const unsigned char* digits, qsizetype 
         for (qsizetype i = 0; i < Block; ++i)
             below |= from[j + i] < digits[j + i];
     }
+    if (j < n && n >= Block) {
+        // The rest as the last whole block, overlapping the one before: a
+        // byte looked at twice changes nothing, and most lines are longer.
+        j = n - Block;
+        for (qsizetype i = 0; i < Block; ++i)
+            below |= from[j + i] < digits[j + i];
+        j = n;
+    }
     for (; j < n; ++j)
         below |= from[j] < digits[j];
     return below != 0;
@@ -35,6 +43,15 @@ bool subtract(const unsigned char* __restrict from, const unsigned char* __restr
             below |= from[j + i] < digits[j + i];
             to[j + i] = static_cast<unsigned char>(from[j + i] - digits[j + i]);
         }
+    }
+    if (j < n && n >= Block) {
+        // As in anyBelow; an overlapped byte gets the same value again.
+        j = n - Block;
+        for (qsizetype i = 0; i < Block; ++i) {
+            below |= from[j + i] < digits[j + i];
+            to[j + i] = static_cast<unsigned char>(from[j + i] - digits[j + i]);
+        }
+        j = n;
     }
     for (; j < n; ++j) {
         below |= from[j] < digits[j];

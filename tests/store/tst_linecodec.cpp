@@ -81,6 +81,32 @@ private slots:
         QCOMPARE(LineCodec::encode("\xf6", "9"), QByteArray("\xff"));
         QCOMPARE(LineCodec::decode(QByteArray("\x03\r"), "3"), QByteArray(1, '\0'));
     }
+
+    // The pattern works lines in blocks with a last block that may overlap
+    // the one before: every length around the block sizes, with the one code
+    // that goes below 0 at each place or nowhere, must agree with decode.
+    void patternAgreesWithDecodeAtEveryLengthAndPlace() {
+        const QByteArray key("7304");
+        LineCodec::KeyPattern pattern(key);
+        for (qsizetype n = 1; n <= 70; ++n) {
+            for (qsizetype bad = -1; bad < n; ++bad) {
+                QByteArray stored(n, '\0');
+                for (qsizetype j = 0; j < n; ++j)
+                    stored[j] = static_cast<char>('a' + (j * 7) % 26);
+                if (bad >= 0 && key[bad % key.size()] == '0')
+                    continue; // nothing goes below a digit 0
+                if (bad >= 0)
+                    stored[bad] = 0; // below the digit there
+                stored += '\r';
+                const int expected = failureNumber([&] { LineCodec::decode(stored, key); });
+                QCOMPARE(failureNumber([&] { pattern.check(stored); }), expected);
+                QByteArray out;
+                QCOMPARE(failureNumber([&] { pattern.decodeInto(stored, out); }), expected);
+                if (expected == 0)
+                    QCOMPARE(out, LineCodec::decode(stored, key));
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLineCodec)
