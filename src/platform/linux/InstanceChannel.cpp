@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -15,6 +16,7 @@
 #include <exception>
 #include <optional>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -33,8 +35,10 @@ constexpr int AcceptsPerWake = 64;
 // After an accept that failed for want of a descriptor, the next try waits
 // this long; the connection stays queued meanwhile.
 constexpr auto AcceptRetry = 250ms;
-// How often the socket file is checked to be there and still ours.
+// How often the socket file is checked to be there and still ours while
+// its folder cannot be watched; with the watch, only as a safety net.
 constexpr auto SocketCheck = 2s;
+constexpr auto WatchedSocketCheck = 60s;
 
 bool toAddress(const QString& path, sockaddr_un& address) {
     const QByteArray name = QFile::encodeName(path);
@@ -145,9 +149,13 @@ public:
     ~Server() {
         connections_.clear();
         stopListening();
+        watchNotifier_.reset();
+        if (watchFd_ >= 0)
+            ::close(watchFd_);
     }
 
     bool start() {
+        watchFolder();
         checkTimer_.start();
         return listenAgain();
     }
@@ -190,11 +198,59 @@ private:
     // The socket file may go (a cleaner, a user) or be replaced: while this
     // copy holds the folder, the path is its to take back.
     void checkSocketFile() {
+        if (watch_ < 0)
+            watchFolder();
         if (!lock_.isHeld())
             return;
         if (fd_ >= 0 && idOf(path_) == std::optional<FileId>(id_))
             return;
         listenAgain();
+    }
+
+    // The socket's folder watched, so a socket file that goes or is replaced
+    // is seen when it happens, without a wakeup of its own every few seconds
+    // while idle. Where the folder cannot be watched the check runs often.
+    void watchFolder() {
+        if (watchFd_ < 0) {
+            watchFd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+            if (watchFd_ >= 0) {
+                watchNotifier_ = std::make_unique<QSocketNotifier>(watchFd_, QSocketNotifier::Read);
+                QObject::connect(watchNotifier_.get(), &QSocketNotifier::activated, &context_,
+                                 [this] { onFolderChanged(); });
+            }
+        }
+        if (watchFd_ >= 0) {
+            const QByteArray folder = QFile::encodeName(QFileInfo(path_).absolutePath());
+            watch_ =
+                ::inotify_add_watch(watchFd_, folder.constData(),
+                                    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
+                                        IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+        }
+        checkTimer_.setInterval(watch_ >= 0 ? WatchedSocketCheck : SocketCheck);
+    }
+
+    void onFolderChanged() {
+        alignas(inotify_event) char events[4096];
+        bool lost = false;
+        for (;;) {
+            const ssize_t got = ::read(watchFd_, events, sizeof events);
+            if (got <= 0)
+                break;
+            for (ssize_t at = 0; at < got;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                // The folder went, or moved and is no longer the socket's. Only
+                // the current watch counts: removing a watch reports it again.
+                if (event->wd == watch_ && (event->mask & (IN_IGNORED | IN_MOVE_SELF)))
+                    lost = true;
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        }
+        if (lost) {
+            ::inotify_rm_watch(watchFd_, watch_);
+            watch_ = -1;
+            checkTimer_.setInterval(SocketCheck);
+        }
+        checkSocketFile();
     }
 
     void acceptPending() {
@@ -379,6 +435,9 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer checkTimer_;
     QTimer retryTimer_;
+    int watchFd_ = -1;
+    int watch_ = -1;
+    std::unique_ptr<QSocketNotifier> watchNotifier_;
     QObject context_; // first to go: no handler outlives the state above
 };
 

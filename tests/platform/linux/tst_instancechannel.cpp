@@ -482,6 +482,26 @@ private slots:
         QCOMPARE(copy.nextLine(), QByteArray("quit"));
     }
 
+    // A file put in the socket's place is taken back, as a removed one is.
+    void aReplacedSocketFileIsTakenBack() {
+        TempFolder app;
+        TempFolder dir;
+        Copy copy(app.path(), dir.path(), "stay");
+        QCOMPARE(copy.nextLine(), QByteArray("listening"));
+        const InstanceChannel asker(app.path(), dir.path());
+        const QString moved = asker.socketPath() + QStringLiteral(".moved");
+        QVERIFY(QFile::rename(asker.socketPath(), moved));
+        QFile plain(moved + QStringLiteral(".plain"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        QVERIFY(QFile::rename(plain.fileName(), asker.socketPath()));
+        // A socket again, not the plain file.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo::exists(asker.socketPath()) && !QFileInfo(asker.socketPath()).isFile(), 5000);
+        QCOMPARE(asker.requestQuit(300ms), QuitResult::StillRunning);
+        QCOMPARE(copy.nextLine(), QByteArray("quit"));
+    }
+
     // In one process: a handler's result reaches the asker, a failing
     // handler is an error reply, a refusal is told as such.
     void handlersAnswerInTheirOwnWords() {
