@@ -3,8 +3,11 @@
 #include <QDateTime>
 
 namespace {
-// Past the second boundary, so the clock already shows the new second.
-constexpr int OffsetMs = 5;
+// Past the second boundary, so the clock already shows the new second. A
+// precise timer never fires before its time on the monotonic clock, and the
+// wall clock drifts from it by well under a millisecond a second, so a small
+// margin is enough; every millisecond here is one the alarm comes later.
+constexpr int OffsetMs = 2;
 constexpr int TolerableLateMs = 100;
 } // namespace
 
