@@ -61,13 +61,63 @@ struct FieldCursor {
     }
 };
 
-} // namespace
-
-bool DateTime::readFileField(QByteArrayView text, qint64& julianDay, int& seconds) {
-    // Plain integers over a pointer, with the failures that the date and
-    // time classes would give.
-    FieldCursor c{text.data(), text.data() + text.size()};
+struct FieldValues {
     int month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0;
+};
+
+unsigned digitOf(char c) {
+    return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0';
+}
+
+// The shape the program writes itself, M/D/YY HH:MM:SS with one or two
+// digits of month and day, read with no branch on those counts: they change
+// from line to line, and a mispredicted branch costs more than the rest of
+// the reading. What it does not take goes the general way, which reads the
+// same values from anything this takes.
+bool readWrittenShape(const char* s, qsizetype n, FieldValues& v) {
+    if (n < 15 || n > 17)
+        return false;
+    const unsigned m0 = digitOf(s[0]);
+    const unsigned m1 = digitOf(s[1]);
+    const bool twoMonth = m1 <= 9;
+    const qsizetype d = twoMonth ? 3 : 2;
+    const unsigned d0 = digitOf(s[d]);
+    const unsigned d1 = digitOf(s[d + 1]);
+    const bool twoDay = d1 <= 9;
+    const qsizetype y = d + (twoDay ? 3 : 2);
+    const unsigned y0 = digitOf(s[y]);
+    const unsigned y1 = digitOf(s[y + 1]);
+    const bool ok = (m0 <= 9) & (s[d - 1] == '/') & (d0 <= 9) & (s[y - 1] == '/') & (y0 <= 9) &
+                    (y1 <= 9) & (s[y + 2] == ' ') & (y + 11 == n);
+    if (!ok)
+        return false;
+    const char* t = s + y + 3;
+    const unsigned h0 = digitOf(t[0]), h1 = digitOf(t[1]);
+    const unsigned i0 = digitOf(t[3]), i1 = digitOf(t[4]);
+    const unsigned s0 = digitOf(t[6]), s1 = digitOf(t[7]);
+    if (((h0 <= 9) & (h1 <= 9) & (t[2] == ':') & (i0 <= 9) & (i1 <= 9) & (t[5] == ':') & (s0 <= 9) &
+         (s1 <= 9)) == 0)
+        return false;
+    v.month = int(twoMonth ? m0 * 10 + m1 : m0);
+    v.day = int(twoDay ? d0 * 10 + d1 : d0);
+    v.year = int(2000 + y0 * 10 + y1);
+    v.hour = int(h0 * 10 + h1);
+    v.minute = int(i0 * 10 + i1);
+    v.second = int(s0 * 10 + s1);
+    return true;
+}
+
+// Any field the date and time classes read: blanks around it, one or two
+// digits of month, day and time, two or four of year, the time or part of
+// it left out.
+bool readAnyShape(QByteArrayView text, FieldValues& v) {
+    FieldCursor c{text.data(), text.data() + text.size()};
+    int& month = v.month;
+    int& day = v.day;
+    int& year = v.year;
+    int& hour = v.hour;
+    int& minute = v.minute;
+    int& second = v.second;
     c.skipSpaces();
     if (!c.number(2, month) || !c.separator('/') || !c.number(2, day) || !c.separator('/'))
         return false;
@@ -84,8 +134,18 @@ bool DateTime::readFileField(QByteArrayView text, qint64& julianDay, int& second
             return false;
         c.skipSpaces();
     }
-    if (c.p != c.end)
+    return c.p == c.end;
+}
+
+} // namespace
+
+bool DateTime::readFileField(QByteArrayView text, qint64& julianDay, int& seconds) {
+    // Plain integers over a pointer, with the failures that the date and
+    // time classes would give.
+    FieldValues v;
+    if (!readWrittenShape(text.data(), text.size(), v) && !readAnyShape(text, v))
         return false;
+    const auto [month, day, year, hour, minute, second] = v;
     // The proleptic Gregorian calendar; there is no year 0.
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     static constexpr int MonthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};

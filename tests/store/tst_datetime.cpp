@@ -172,10 +172,15 @@ private slots:
             const int year = pick({0, 1, 27, 28, 99, 100, 400, 1900, 2000, 2024, 2100, 9999});
             field += QByteArray::number(year).rightJustified(random.bounded(2) ? 2 : 4, '0');
             if (random.bounded(4)) {
-                field += blanks() + ' ' + QByteArray::number(pick({0, 9, 23, 24, 100})) + ':' +
-                         QByteArray::number(pick({0, 5, 59, 60}));
-                if (random.bounded(2))
-                    field += ':' + QByteArray::number(pick({0, 7, 59, 60}));
+                // Often as the program writes the time, two digits each.
+                const auto timePart = [&](const QList<int>& values) {
+                    const QByteArray digits = QByteArray::number(pick(values));
+                    return random.bounded(2) ? digits.rightJustified(2, '0') : digits;
+                };
+                field +=
+                    blanks() + ' ' + timePart({0, 9, 23, 24, 100}) + ':' + timePart({0, 5, 59, 60});
+                if (random.bounded(4))
+                    field += ':' + timePart({0, 7, 59, 60});
             }
             fields << field + blanks();
             // And text of the field's own characters, anyhow.
@@ -183,6 +188,23 @@ private slots:
             for (int n = random.bounded(18); n > 0; --n)
                 noise += "0123456789/: x"[random.bounded(14)];
             fields << noise;
+        }
+        // The shape the program writes, and every one-character change of
+        // it: each digit, separator and length that reading may take apart.
+        const QByteArrayList written = {"1/2/27 03:04:05", "12/2/27 13:04:05", "1/28/28 23:59:59",
+                                        "12/31/99 00:00:00", "2/29/28 12:30:45"};
+        const QByteArray alphabet = "0123456789/: x";
+        for (const QByteArray& base : written) {
+            fields << base;
+            for (qsizetype at = 0; at <= base.size(); ++at) {
+                if (at < base.size())
+                    fields << QByteArray(base).remove(at, 1);
+                for (const char c : alphabet) {
+                    fields << QByteArray(base).insert(at, c);
+                    if (at < base.size())
+                        fields << QByteArray(base).replace(at, 1, QByteArray(1, c));
+                }
+            }
         }
         for (const QByteArray& field : std::as_const(fields)) {
             const std::optional<QDateTime> expected = calendarReading(field);
