@@ -21,13 +21,22 @@ constexpr int EndingWaitMs = 1000;
 } // namespace
 
 DesktopNotifier::DesktopNotifier(const QDBusConnection& bus, QObject* parent)
-    : QObject(parent), server_(new NotificationsProxy(Service, Path, bus, this)) {
+    : QObject(parent), bus_(bus) {
     settle_.setSingleShot(true);
     settle_.setInterval(0);
     connect(&settle_, &QTimer::timeout, this, &DesktopNotifier::update);
-    // Whatever the reason (dismissed, expired, closed by us), the id is gone.
-    connect(server_, &NotificationsProxy::NotificationClosed, this,
-            [this](uint id, uint) { notificationClosed(id); });
+}
+
+// Most runs never notify: the proxy and its signal's match on the bus, each
+// a round trip, wait until the first call.
+NotificationsProxy& DesktopNotifier::server() {
+    if (!server_) {
+        server_ = new NotificationsProxy(Service, Path, bus_, this);
+        // Whatever the reason (dismissed, expired, closed by us), the id is gone.
+        connect(server_, &NotificationsProxy::NotificationClosed, this,
+                [this](uint id, uint) { notificationClosed(id); });
+    }
+    return *server_;
 }
 
 DesktopNotifier::~DesktopNotifier() {
@@ -58,7 +67,7 @@ void DesktopNotifier::alertGone() {
 
 // Brings the server to the wanted state, one call at a time.
 void DesktopNotifier::update() {
-    if (inFlight_ || !server_->connection().isConnected())
+    if (inFlight_ || !bus_.isConnected())
         return;
     if (wanted_) {
         if (!markup_)
@@ -76,7 +85,7 @@ void DesktopNotifier::update() {
 
 void DesktopNotifier::askCapabilities() {
     inFlightCall_ = Call::Capabilities;
-    await(new QDBusPendingCallWatcher(server_->GetCapabilities(), this));
+    await(new QDBusPendingCallWatcher(server().GetCapabilities(), this));
 }
 
 void DesktopNotifier::sendNotify(const QString& text) {
@@ -85,7 +94,7 @@ void DesktopNotifier::sendNotify(const QString& text) {
     sent_ = text;
     inFlightCall_ = Call::Notify;
     await(new QDBusPendingCallWatcher(
-        server_->Notify(QStringLiteral("Bellnote"), id_, QStringLiteral(BELLNOTE_APP_ID),
+        server().Notify(QStringLiteral("Bellnote"), id_, QStringLiteral(BELLNOTE_APP_ID),
                         QStringLiteral("Bellnote"), body(text, *markup_), QStringList(), hints,
                         NeverExpires),
         this));
@@ -93,9 +102,10 @@ void DesktopNotifier::sendNotify(const QString& text) {
 
 QDBusPendingCall DesktopNotifier::sendClose(uint id, int timeoutMs) {
     // The answer does not matter: a notification already gone is no fault.
-    server_->setTimeout(timeoutMs);
-    QDBusPendingCall close = server_->CloseNotification(id);
-    server_->setTimeout(-1);
+    NotificationsProxy& proxy = server();
+    proxy.setTimeout(timeoutMs);
+    QDBusPendingCall close = proxy.CloseNotification(id);
+    proxy.setTimeout(-1);
     return close;
 }
 
@@ -146,7 +156,7 @@ void DesktopNotifier::programEnding() {
             inFlight_ = nullptr;
     }
     sent_.reset();
-    if (id_ == 0 || !server_->connection().isConnected())
+    if (id_ == 0 || !bus_.isConnected())
         return;
     const uint id = id_;
     id_ = 0;

@@ -47,12 +47,14 @@ private:
     void await(QDBusPendingCallWatcher* watcher);
     void takeReply(QDBusPendingCallWatcher* watcher);
     void notificationClosed(uint id);
+    NotificationsProxy& server();
 
-    NotificationsProxy* server_;
-    std::optional<QString> wanted_; // the text to show; none: no notification wanted
-    std::optional<QString> sent_;   // the text of the last Notify, answered or not
-    uint id_ = 0;                   // the server's id of our notification; 0: none
-    std::optional<bool> markup_;    // the server reads markup in the body
+    QDBusConnection bus_;
+    NotificationsProxy* server_ = nullptr; // made at the first call: not at start
+    std::optional<QString> wanted_;        // the text to show; none: no notification wanted
+    std::optional<QString> sent_;          // the text of the last Notify, answered or not
+    uint id_ = 0;                          // the server's id of our notification; 0: none
+    std::optional<bool> markup_;           // the server reads markup in the body
     QDBusPendingCallWatcher* inFlight_ = nullptr;
     QTimer settle_; // the end of this pass of the event loop
     enum class Call { Capabilities, Notify } inFlightCall_ = Call::Capabilities;
