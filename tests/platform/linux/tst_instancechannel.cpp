@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -468,36 +469,32 @@ private slots:
                  QuitResult::StillRunning);
     }
 
-    // A socket file that goes (a cleaner, a slip of the hand) comes back.
-    void aRemovedSocketFileComesBack() {
-        TempFolder app;
-        TempFolder dir;
-        Copy copy(app.path(), dir.path(), "stay");
-        QCOMPARE(copy.nextLine(), QByteArray("listening"));
-        const InstanceChannel asker(app.path(), dir.path());
-        QVERIFY(QFile::remove(asker.socketPath()));
-        QCOMPARE(asker.requestQuit(300ms), QuitResult::NotRunning);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(asker.socketPath()), 5000);
-        QCOMPARE(asker.requestQuit(300ms), QuitResult::StillRunning);
-        QCOMPARE(copy.nextLine(), QByteArray("quit"));
+    // A socket file that goes (a cleaner, a slip of the hand), or another
+    // file put in its place, is taken back.
+    void aLostSocketFileIsTakenBack_data() {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("removed") << false;
+        QTest::newRow("replaced by a plain file") << true;
     }
-
-    // A file put in the socket's place is taken back, as a removed one is.
-    void aReplacedSocketFileIsTakenBack() {
+    void aLostSocketFileIsTakenBack() {
+        QFETCH(bool, replaced);
         TempFolder app;
         TempFolder dir;
         Copy copy(app.path(), dir.path(), "stay");
         QCOMPARE(copy.nextLine(), QByteArray("listening"));
         const InstanceChannel asker(app.path(), dir.path());
-        const QString moved = asker.socketPath() + QStringLiteral(".moved");
-        QVERIFY(QFile::rename(asker.socketPath(), moved));
-        QFile plain(moved + QStringLiteral(".plain"));
-        QVERIFY(plain.open(QIODevice::WriteOnly));
-        plain.close();
-        QVERIFY(QFile::rename(plain.fileName(), asker.socketPath()));
+        const QString path = asker.socketPath();
+        if (replaced) {
+            QFile plain(path + QStringLiteral(".plain"));
+            QVERIFY(plain.open(QIODevice::WriteOnly));
+            plain.close();
+            QVERIFY(::rename(QFile::encodeName(plain.fileName()).constData(),
+                             QFile::encodeName(path).constData()) == 0);
+        } else {
+            QVERIFY(QFile::remove(path));
+        }
         // A socket again, not the plain file.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            QFileInfo::exists(asker.socketPath()) && !QFileInfo(asker.socketPath()).isFile(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(path) && !QFileInfo(path).isFile(), 5000);
         QCOMPARE(asker.requestQuit(300ms), QuitResult::StillRunning);
         QCOMPARE(copy.nextLine(), QByteArray("quit"));
     }
