@@ -112,25 +112,19 @@ bool readWrittenShape(const char* s, qsizetype n, FieldValues& v) {
 // it left out.
 bool readAnyShape(QByteArrayView text, FieldValues& v) {
     FieldCursor c{text.data(), text.data() + text.size()};
-    int& month = v.month;
-    int& day = v.day;
-    int& year = v.year;
-    int& hour = v.hour;
-    int& minute = v.minute;
-    int& second = v.second;
     c.skipSpaces();
-    if (!c.number(2, month) || !c.separator('/') || !c.number(2, day) || !c.separator('/'))
+    if (!c.number(2, v.month) || !c.separator('/') || !c.number(2, v.day) || !c.separator('/'))
         return false;
-    const int yearDigits = c.number(4, year);
+    const int yearDigits = c.number(4, v.year);
     if (yearDigits != 2 && yearDigits != 4)
         return false;
     if (yearDigits == 2)
-        year += 2000;
+        v.year += 2000;
     c.skipSpaces();
     if (c.p < c.end) {
-        if (!c.number(2, hour) || !c.separator(':') || !c.number(2, minute))
+        if (!c.number(2, v.hour) || !c.separator(':') || !c.number(2, v.minute))
             return false;
-        if (c.separator(':') && !c.number(2, second))
+        if (c.separator(':') && !c.number(2, v.second))
             return false;
         c.skipSpaces();
     }
